@@ -9,6 +9,7 @@ packages=(
     libmsgpack-cxx-dev libasio-dev
     libsqlite3-dev sqlite3
     libpqxx-dev libpq-dev postgresql
+    libsodium-dev
     qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core
 )
 
