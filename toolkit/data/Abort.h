@@ -1,0 +1,14 @@
+#pragma once
+
+#include <exception>
+
+namespace pqv::data {
+
+// The silent abort: thrown to end the current operation and every caller without any message.
+// Before-events throw it to veto an operation; the application's dispatch discards it.
+class Abort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+} // namespace pqv::data

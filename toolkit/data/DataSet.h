@@ -1,0 +1,250 @@
+#pragma once
+
+#include "toolkit/data/DataSetState.h"
+#include "toolkit/data/Field.h"
+#include "toolkit/data/FieldDef.h"
+#include "toolkit/data/LocateOptions.h"
+#include "toolkit/data/Packet.h"
+#include "toolkit/data/UpdateStatus.h"
+#include "toolkit/data/Value.h"
+#include "toolkit/data/detail/RowRef.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pqv::data {
+
+class DataSource;
+
+// An in-memory client data set: rows with typed fields, the states browse, edit and insert, navigation,
+// editing with before and after events, a change log with its delta, merge and cancel, and locate.
+//
+// Fields are declared before the set is opened (persistent fields, addField) or, when none are
+// declared, created from the columns of the first packet loaded. Packet columns without a declared
+// field are carried along hidden: they come back in data() and delta().
+//
+// Events are public std::function members called at documented moments. An exception thrown by a
+// before-event (Abort is the usual veto) stops the operation and leaves state, current row, values
+// and change log as they were; one thrown by an after-event leaves the operation done and skips the
+// events that would have followed; one thrown by onNewRecord takes the set back to browse. Every
+// exception reaches the caller.
+//
+// The "leave edit mode" step runs first in every navigation, insert, append and delete: controls
+// flush their pending text (updateRecord), then the row is posted if it was modified, otherwise
+// cancelled. When that post fails, the operation does not happen.
+class DataSet {
+public:
+    explicit DataSet(std::string name = {});
+    ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+
+    // --- Fields -----------------------------------------------------------------------------------
+    // Declares a field (only while the set is closed). Text fields need a size (characters).
+    Field& addField(std::string name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
+    // Removes every field (only while the set is closed).
+    void clearFields();
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    Field& field(int index) const;
+    // Raises DataSetError "Campo 'X' não encontrado em <name>." when there is no such field.
+    Field& fieldByName(std::string_view name) const;
+    Field* findField(std::string_view name) const;
+
+    // --- Opening, closing, packets ----------------------------------------------------------------
+    DataSetState state() const { return m_state; }
+    bool active() const { return m_state != DataSetState::Inactive; }
+    void setActive(bool active);
+    // Opens the set empty with the declared fields: BeforeOpen, state browse, data change, AfterOpen.
+    // Does nothing when open. Raises when no field is declared.
+    void open();
+    // Closes the set (BeforeClose, state inactive, AfterClose); rows and change log are discarded and
+    // an unposted edit is lost.
+    void close();
+    // Opens the set empty with its declared fields (close + open when it is open).
+    void createDataSet();
+
+    // Loads a packet: rows, values and change log come from it; on an open set this is close + open.
+    // Then the first row is current (AfterScroll when there are rows). Raises, leaving the set as it
+    // was, when a declared data field is missing from the packet or a column does not fit its field.
+    void setData(const Packet& packet);
+    void setData(Packet&& packet);
+    // The whole current data, pending changes and change log included; loading it into another set
+    // gives the same rows and the same changeCount().
+    Packet data() const;
+    // The change log as a packet: the changed rows only, in the order they were first changed. An
+    // insertion is one Inserted row with the current values; a deletion one Deleted row with the
+    // values as of the last load or merge; a modification the original row (Unmodified) followed by
+    // the new row (Modified) in which only the changed fields carry a value (the rest unassigned).
+    Packet delta() const;
+    // Number of rows with pending changes (inserted, modified or deleted since the last load/merge).
+    int changeCount() const { return m_changeCount; }
+    // The current values become the new base: change log emptied, changeCount() 0.
+    void mergeChangeLog();
+    // Cancels an unposted edit, then undoes every change since the last load or merge: modified rows
+    // regain their values, deleted rows come back, inserted rows go. The data sources get a data
+    // change; no post, delete or scroll events run. The current row stays the same row when it still
+    // exists, otherwise the one at the same position.
+    void cancelUpdates();
+    bool logChanges() const { return m_logChanges; }
+    void setLogChanges(bool logChanges) { m_logChanges = logChanges; }
+    // Change kind of the current row (Unmodified when there is none; Inserted while inserting).
+    UpdateStatus updateStatus() const;
+    // True once a data field of the row being edited or inserted was assigned.
+    bool modified() const { return m_modified; }
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // --- Navigation -------------------------------------------------------------------------------
+    // Each runs the leave-edit step, then BeforeScroll, the move, onCalcFields, data change and
+    // AfterScroll. first() and last() always fire the scroll pair; next() at eof() and prior() at bof()
+    // do nothing.
+    void first();
+    void next();
+    void prior();
+    void last();
+    // Moves up to `distance` rows (negative: backwards); returns the rows actually moved.
+    int moveBy(int distance);
+    // eof(): after opening an empty set, after last(), after a next() that could not move.
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    // Number of rows (deleted rows excluded; a row being inserted is not counted until posted).
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    // 1-based position of the current row (while inserting: the position the new row is shown at);
+    // 0 when there is none.
+    int recNo() const;
+
+    // Locates the first row whose field `fieldName` holds `value` (the whole value; fixed-width text
+    // compares ignoring the padding): runs the leave-edit step and BeforeScroll; when found the row
+    // becomes current (data change, AfterScroll) and it returns true; otherwise the current row stays
+    // and it returns false.
+    bool locate(std::string_view fieldName, const Value& value, LocateOptions options = {});
+
+    // --- Editing ----------------------------------------------------------------------------------
+    // Browse: BeforeEdit, onCalcFields, state edit, data change, AfterEdit. Edit or insert: nothing.
+    // Empty set: as insert(). Read-only set: raises.
+    void edit();
+    // A new row before the current one (insert) or at the end (append): leave-edit step, BeforeInsert,
+    // BeforeScroll, state insert, onNewRecord, Modified reset, data change, AfterInsert, AfterScroll.
+    void insert();
+    void append();
+    // Flushes controls, BeforePost, required-field check, row and change log written, state browse,
+    // data change, AfterPost. Raises when not editing or inserting. A row whose values did not change
+    // is written without a change-log entry.
+    void post();
+    // Edit: BeforeCancel, values restored, state browse, data change, AfterCancel. Insert: BeforeCancel,
+    // BeforeScroll, new row discarded, state browse, data change, AfterCancel, AfterScroll. Browse:
+    // nothing.
+    void cancel();
+    // Leave-edit step (insert: cancel instead, no delete events), BeforeDelete, BeforeScroll, row
+    // removed and logged, data change, AfterDelete, AfterScroll. The following row becomes current, or
+    // the previous one when the last row was deleted. Raises on an empty or closed set.
+    void deleteRecord();
+
+    // The leave-edit step: in edit or insert, flush controls, then post if modified, else cancel.
+    void checkBrowseMode();
+    // Asks the data-aware controls to write their pending text into the fields.
+    void updateRecord();
+
+    // --- Reading other rows (grids) ---------------------------------------------------------------
+    // The value and the display text of `field` in the row at position `recNo` (1-based, counted as
+    // recNo() counts while inserting), without moving the cursor and without events (calculated
+    // fields are computed for that row).
+    Value valueAt(int recNo, const Field& field);
+    std::string displayTextAt(int recNo, const Field& field);
+
+    // While disabled (counted), data sources get no notifications; enabling again sends them one
+    // data change (and a state change when the state changed meanwhile).
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // --- Events -----------------------------------------------------------------------------------
+    using Event = std::function<void(DataSet& dataSet)>;
+    Event beforeOpen, afterOpen;
+    Event beforeClose, afterClose;
+    Event beforeEdit, afterEdit;
+    Event beforeInsert, afterInsert;
+    Event beforePost, afterPost;
+    Event beforeCancel, afterCancel;
+    Event beforeDelete, afterDelete;
+    Event beforeScroll, afterScroll;
+    Event onNewRecord;
+    // Computes the calculated fields of the active row; they may be assigned only here.
+    Event onCalcFields;
+
+private:
+    friend class Field;
+    friend class DataSource;
+
+    struct Change {
+        UpdateStatus status = UpdateStatus::Unmodified; // Unmodified = entry no longer in use
+        detail::RowRef original;                        // base values (modified and deleted rows)
+        std::uint32_t position = 0;                     // deleted rows: where they stood
+    };
+
+    // Field access (Field calls these).
+    Value readValue(const Field& field) const;
+    void writeValue(Field& field, const Value& value);
+
+    // Internals, implemented in DataSet.cpp and its companions.
+    void checkActive() const;
+    void checkCanModify() const;
+    void installPacket(Packet&& packet);
+    void resetContents();
+    void setState(DataSetState state);
+    void calculateFields();
+    void notifyDataChange(Field* field);
+    void notifyStateChange();
+    void notifyUpdateData();
+    void beginInsert(bool appendAtEnd);
+    void writeBufferToRow();
+    Value columnValue(const detail::RowRef& row, int column) const;
+    std::vector<Value> rowValues(const detail::RowRef& row) const;
+    detail::RowRef appendToArena(const std::vector<Value>& values);
+    void afterMove();
+    static void fire(const Event& event, DataSet& dataSet);
+    void attach(DataSource* source);
+    void detach(DataSource* source);
+
+    std::string m_name;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<FieldDef> m_columns;    // the row layout: declared data fields and hidden columns
+    std::vector<Value> m_calcValues;    // calculated values of the active row
+    std::string m_arena;                // encoded row values
+    std::vector<detail::RowRef> m_rows; // visible rows; tag = change entry number (0 = none)
+    std::vector<Change> m_changes;
+    int m_changeCount = 0;
+
+    DataSetState m_state = DataSetState::Inactive;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_modified = false;
+    bool m_readOnly = false;
+    bool m_logChanges = true;
+
+    std::vector<Value> m_buffer; // values of the row being edited or inserted
+    int m_insertIndex = -1;      // where the inserted row goes
+    int m_savedCurrent = -1;     // current row before insert
+    bool m_savedEof = false;
+    bool m_savedBof = false;
+
+    const detail::RowRef* m_activeOverride = nullptr; // row read by valueAt and locate
+    const Field* m_validatingField = nullptr;
+    const Value* m_validatingValue = nullptr;
+    DataSetState m_stateBeforeCalc = DataSetState::Inactive;
+
+    int m_disableCount = 0;
+    DataSetState m_stateWhenDisabled = DataSetState::Inactive;
+    std::vector<DataSource*> m_sources;
+};
+
+} // namespace pqv::data

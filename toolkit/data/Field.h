@@ -1,0 +1,105 @@
+#pragma once
+
+#include "toolkit/data/FieldType.h"
+#include "toolkit/data/Value.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pqv::data {
+
+class DataSet;
+
+// A field of a data set: reads and writes one column of the data set's active row.
+//
+// Fields are created by the data set (DataSet::addField, or from a packet's columns when none are
+// declared) and owned by it. Reading works in every state (a closed or empty set reads null).
+// Writing requires the set to be in edit or insert state; a calculated field can be written only while
+// the set's onCalcFields runs. A write runs, in order: onValidate (may veto by raising; the new value
+// is visible through the field while it runs), the store, Modified := true, onCalcFields, the data
+// sources' data-change with this field, onChange.
+//
+// Text longer than size() characters, or with characters outside Windows-1252, is refused with a
+// DataSetError naming the field. A FixedText field reads back padded with blanks to size().
+class Field {
+public:
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+
+    DataSet& dataSet() const { return *m_dataSet; }
+    const std::string& fieldName() const { return m_name; }
+    FieldType dataType() const { return m_type; }
+    int size() const { return m_size; }
+    FieldKind fieldKind() const { return m_kind; }
+    bool isCalculated() const { return m_kind == FieldKind::Calculated; }
+    // Position among the data set's fields (0-based).
+    int index() const { return m_index; }
+
+    // The label shown for the field (column titles); the field name until set.
+    const std::string& displayLabel() const { return m_displayLabel.empty() ? m_name : m_displayLabel; }
+    void setDisplayLabel(std::string label) { m_displayLabel = std::move(label); }
+    bool visible() const { return m_visible; }
+    void setVisible(bool visible) { m_visible = visible; }
+    const std::string& editMask() const { return m_editMask; }
+    void setEditMask(std::string mask) { m_editMask = std::move(mask); }
+    bool required() const { return m_required; }
+    void setRequired(bool required) { m_required = required; }
+    // Read-only fields are not edited by data-aware controls; code can still assign them.
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    bool isNull() const;
+    Value value() const;
+    void setValue(const Value& value);
+    void clear(); // sets null
+
+    // Text of the value: "" for null; integers in decimal; floats with a decimal comma ("1,5");
+    // date-times "dd/mm/yyyy" or "dd/mm/yyyy hh:nn:ss"; Booleans "True"/"False". Never calls onGetText.
+    std::string asString() const;
+    // Parses text into the field's type ("" gives null for non-text fields, the empty text for text).
+    void setAsString(std::string_view text);
+    std::int64_t asInteger() const; // null reads 0
+    void setAsInteger(std::int64_t value);
+    double asFloat() const; // null reads 0
+    void setAsFloat(double value);
+    bool asBoolean() const; // null reads false
+    void setAsBoolean(bool value);
+    double asDateTime() const; // null reads 0
+    void setAsDateTime(double days);
+
+    // The text for editing consumers (a cell editor, a focused memo): onGetText(field, text, false)
+    // when set, else asString(). The handler starts from the empty text and sets it.
+    std::string text() const;
+    // The text for display consumers (grid cells, data texts): onGetText(field, text, true) when set,
+    // else asString().
+    std::string displayText() const;
+    // Typed text from a control: onSetText(field, text) when set, else setAsString(text).
+    void setText(std::string_view text);
+
+    std::function<void(Field& field, std::string& text, bool displayText)> onGetText;
+    std::function<void(Field& field, std::string_view text)> onSetText;
+    std::function<void(Field& field)> onValidate;
+    std::function<void(Field& field)> onChange;
+
+private:
+    friend class DataSet;
+    Field(DataSet& dataSet, std::string name, FieldType type, int size, FieldKind kind);
+
+    DataSet* m_dataSet;
+    std::string m_name;
+    FieldType m_type;
+    int m_size;
+    FieldKind m_kind;
+    std::string m_displayLabel;
+    bool m_visible = true;
+    std::string m_editMask;
+    bool m_required = false;
+    bool m_readOnly = false;
+    bool m_declared = true; // false for fields the data set created from a packet
+    int m_index = 0;
+    int m_slot = -1; // column of the row layout (data fields) or calculated-value slot
+};
+
+} // namespace pqv::data

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "toolkit/data/Packet.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace pqv::data {
+
+// Builds a packet row by row, value by value:
+//
+//   PacketBuilder builder(fields);
+//   builder.beginRow();
+//   builder.addText("0001").addInteger(7).addNull();
+//   builder.endRow();
+//   Packet packet = builder.finish();
+//
+// Every value is checked against its field's definition as it is added (type, text size in
+// characters, Windows-1252); a misfit raises DataSetError naming the field.
+class PacketBuilder {
+public:
+    explicit PacketBuilder(std::vector<FieldDef> fields);
+
+    PacketBuilder& beginRow(UpdateStatus status = UpdateStatus::Unmodified);
+    PacketBuilder& add(const Value& value);
+    PacketBuilder& addNull();
+    PacketBuilder& addUnassigned(); // only in a Modified row
+    PacketBuilder& addText(std::string_view text);
+    PacketBuilder& addInteger(std::int64_t value);
+    PacketBuilder& addFloat(double value);
+    PacketBuilder& addBoolean(bool value);
+    PacketBuilder& addDateTime(double days);
+    // Raises unless the row got exactly one value per field.
+    PacketBuilder& endRow();
+
+    // beginRow + add of each value + endRow.
+    PacketBuilder& appendRow(std::span<const Value> values, UpdateStatus status = UpdateStatus::Unmodified);
+    PacketBuilder& appendRow(std::initializer_list<Value> values,
+                             UpdateStatus status = UpdateStatus::Unmodified);
+
+    std::size_t rowCount() const { return m_packet.m_rows.size(); }
+    // The packet built so far; raises while a row is open. The builder is empty afterwards.
+    Packet finish();
+
+private:
+    void checkNextField(const char* what);
+    void valueAdded();
+
+    Packet m_packet;
+    bool m_rowOpen = false;
+    int m_nextField = 0;
+    UpdateStatus m_rowStatus = UpdateStatus::Unmodified;
+    std::uint64_t m_rowStart = 0;
+};
+
+} // namespace pqv::data

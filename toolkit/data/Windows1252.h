@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pqv::data {
+
+// Text in this system is UTF-8 in memory and limited to the characters of the Windows-1252 code page.
+class Windows1252 {
+public:
+    // The first code point of `text` that is not in Windows-1252, or that is not valid UTF-8 (returned
+    // as 0xFFFD), or nothing when the whole text fits.
+    static std::optional<char32_t> firstInvalidCharacter(std::string_view text);
+    // Number of characters (code points) of valid UTF-8 text.
+    static std::size_t characterCount(std::string_view text);
+    // Lower-case folding of the letters of Windows-1252 (ASCII, Latin-1 and Š Œ Ž Ÿ).
+    static std::string foldCase(std::string_view text);
+    // Conversions to and from the single-byte encoding; toUtf8 maps the five unassigned bytes to
+    // U+FFFD, fromUtf8 raises DataSetError for characters outside the code page.
+    static std::string toUtf8(std::string_view singleByte);
+    static std::string fromUtf8(std::string_view utf8);
+};
+
+} // namespace pqv::data
