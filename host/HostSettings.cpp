@@ -1,0 +1,124 @@
+#include "host/HostSettings.h"
+
+#include <charconv>
+#include <fcntl.h>
+#include <fstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pqv::host {
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+const std::string& required(const SettingValues& values, const std::string& name) {
+    const auto it = values.find(name);
+    if (it == values.end() || it->second.empty())
+        throw std::runtime_error("Configuração '" + name + "' não informada.");
+    return it->second;
+}
+
+std::string optional(const SettingValues& values, const std::string& name) {
+    const auto it = values.find(name);
+    return it == values.end() ? std::string() : it->second;
+}
+
+int toInteger(const std::string& name, const std::string& text, int minimum, int maximum) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < minimum || number > maximum)
+        throw std::runtime_error("Configuração '" + name + "' inválida: '" + text + "' não é um número de " +
+                                 std::to_string(minimum) + " a " + std::to_string(maximum) + ".");
+    return number;
+}
+
+bool toBoolean(const std::string& name, const std::string& text) {
+    if (text == "true" || text == "1" || text == "sim")
+        return true;
+    if (text == "false" || text == "0" || text == "nao" || text == "não")
+        return false;
+    throw std::runtime_error("Configuração '" + name + "' inválida: use true ou false.");
+}
+
+} // namespace
+
+SettingValues readSettingsFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("Não foi possível ler o arquivo de configuração " + path.string() + ".");
+    SettingValues values;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string text = trimmed(line);
+        if (text.empty() || text.front() == '#')
+            continue;
+        const auto equals = text.find('=');
+        const std::string name =
+            equals == std::string::npos ? std::string() : trimmed(text.substr(0, equals));
+        if (name.empty())
+            throw std::runtime_error("Arquivo de configuração " + path.string() + ", linha " +
+                                     std::to_string(number) + ": esperado 'nome = valor'.");
+        values[name] = trimmed(text.substr(equals + 1));
+    }
+    return values;
+}
+
+HostSettings parseSettings(const SettingValues& values) {
+    HostSettings settings;
+    settings.serverHost = required(values, HostSettings::kServerHost);
+    settings.serverPort =
+        toInteger(HostSettings::kServerPort, required(values, HostSettings::kServerPort), 1, 65535);
+    settings.operatorCode = required(values, HostSettings::kOperator);
+    settings.sessionSecret = required(values, HostSettings::kSessionSecret);
+    settings.branchCode = optional(values, HostSettings::kBranchCode);
+    settings.branchName = optional(values, HostSettings::kBranchName);
+    const std::string fixed = optional(values, HostSettings::kBranchFixed);
+    settings.branchFixed = fixed.empty() ? false : toBoolean(HostSettings::kBranchFixed, fixed);
+    settings.localDatabase = required(values, HostSettings::kLocalDatabase);
+    settings.modulePath = optional(values, HostSettings::kModule);
+    const std::string prefix = HostSettings::kPicturePrefix;
+    for (const auto& [name, value] : values) {
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        settings.pictures[toInteger(name, name.substr(prefix.size()), 0, 9999)] = value;
+    }
+    if (settings.branchFixed && settings.branchCode.empty())
+        throw std::runtime_error("Configuração '" + std::string(HostSettings::kBranchCode) +
+                                 "' não informada: a filial fixa exige o código da filial.");
+    return settings;
+}
+
+void writeSettingsFile(const std::filesystem::path& path, const SettingValues& values) {
+    std::string text = "# Configuração do pqv-host\n";
+    for (const auto& [name, value] : values)
+        text += name + " = " + value + '\n';
+    // Created readable by its owner only, before anything is written into it.
+    const auto temporary = std::filesystem::path(path.string() + ".tmp");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        throw std::runtime_error("Não foi possível gravar o arquivo de configuração " + path.string() + ".");
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("Não foi possível gravar o arquivo de configuração " + path.string() +
+                                     ".");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    std::filesystem::rename(temporary, path);
+}
+
+} // namespace pqv::host
