@@ -23,7 +23,8 @@ public:
     // True when the source is enabled and its data set is open.
     bool active() const;
 
-    // The data set's state changed (open, close, edit, insert, post, cancel).
+    // The state seen through the source changed (open, close, edit, insert, post, cancel, and
+    // attaching, enabling or disabling the source); also called by setDataSource.
     virtual void stateChanged() {}
     // The record changed (field == nullptr: open, scroll, insert, edit, post, cancel, delete, reload)
     // or one field of it was assigned.

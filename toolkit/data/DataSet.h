@@ -185,45 +185,70 @@ private:
     friend class DataSource;
 
     struct Change {
-        UpdateStatus status = UpdateStatus::Unmodified; // Unmodified = entry no longer in use
-        detail::RowRef original;                        // base values (modified and deleted rows)
-        std::uint32_t position = 0;                     // deleted rows: where they stood
+        UpdateStatus status = UpdateStatus::Unmodified; // Unmodified: the entry is no longer in use
+        detail::RowRef original;                        // base values of modified and deleted rows
+        std::uint32_t position = 0;                     // deleted rows: the position they had
     };
+    // How a packet's columns meet the fields: the column of every data field, or new fields.
+    struct Layout {
+        bool createFields = false;
+        std::vector<int> columns; // per field; -1 for calculated fields
+    };
+    static constexpr int noOverride = -2;
+    static constexpr int bufferRow = -1;
 
     // Field access (Field calls these).
     Value readValue(const Field& field) const;
     void writeValue(Field& field, const Value& value);
 
-    // Internals, implemented in DataSet.cpp and its companions.
+    // DataSet.cpp: fields, opening, loading, notifications.
+    std::string label() const;
     void checkActive() const;
     void checkCanModify() const;
-    void installPacket(Packet&& packet);
-    void resetContents();
+    [[noreturn]] void notEditing() const;
+    Layout planLayout(const Packet& packet) const;
+    void openWith(Packet&& packet, const Layout& layout);
+    void installRows(Packet&& packet);
+    void releaseRows();
+    std::vector<FieldDef> fieldColumns() const;
     void setState(DataSetState state);
+    DataSetState effectiveState() const;
     void calculateFields();
     void notifyDataChange(Field* field);
     void notifyStateChange();
     void notifyUpdateData();
+    void attach(DataSource* source);
+    void detach(DataSource* source);
+    static void fire(const Event& event, DataSet& dataSet);
+    int rowIndexForRecNo(int recNo) const;
+    template <class Function>
+    auto readAt(int recNo, const Field& field, Function function);
+
+    // DataSetNavigation.cpp and DataSetEditing.cpp.
+    void scrolled();
     void beginInsert(bool appendAtEnd);
     void writeBufferToRow();
+    void removeCurrentRow();
+
+    // DataSetChangeLog.cpp: rows in the arena.
     Value columnValue(const detail::RowRef& row, int column) const;
     std::vector<Value> rowValues(const detail::RowRef& row) const;
     detail::RowRef appendToArena(const std::vector<Value>& values);
-    void afterMove();
-    static void fire(const Event& event, DataSet& dataSet);
-    void attach(DataSource* source);
-    void detach(DataSource* source);
+    bool sameValues(const std::vector<Value>& a, const std::vector<Value>& b) const;
+    void compactArena();
 
     std::string m_name;
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::vector<FieldDef> m_columns;    // the row layout: declared data fields and hidden columns
+    int m_calculatedCount = 0;
+    std::vector<FieldDef> m_columns;    // the row layout: data fields and hidden columns
     std::vector<Value> m_calcValues;    // calculated values of the active row
     std::string m_arena;                // encoded row values
-    std::vector<detail::RowRef> m_rows; // visible rows; tag = change entry number (0 = none)
+    std::vector<detail::RowRef> m_rows; // visible rows; tag = change entry number (0 = unchanged)
     std::vector<Change> m_changes;
     int m_changeCount = 0;
 
     DataSetState m_state = DataSetState::Inactive;
+    DataSetState m_stateBeforeCalc = DataSetState::Inactive;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
@@ -233,14 +258,13 @@ private:
 
     std::vector<Value> m_buffer; // values of the row being edited or inserted
     int m_insertIndex = -1;      // where the inserted row goes
-    int m_savedCurrent = -1;     // current row before insert
+    int m_savedCurrent = -1;     // current row before the insert
     bool m_savedEof = false;
     bool m_savedBof = false;
 
-    const detail::RowRef* m_activeOverride = nullptr; // row read by valueAt and locate
+    int m_overrideRow = noOverride; // row read instead of the current one (valueAt, locate)
     const Field* m_validatingField = nullptr;
     const Value* m_validatingValue = nullptr;
-    DataSetState m_stateBeforeCalc = DataSetState::Inactive;
 
     int m_disableCount = 0;
     DataSetState m_stateWhenDisabled = DataSetState::Inactive;

@@ -13,8 +13,9 @@ class Field;
 
 // Connects a data set to data-aware controls (DataLink) and to the screen's own events.
 // Notifications reach the links first, then onStateChange / onDataChange; a disabled source sends
-// none. A state change is sent inside the operation, after its before-event and before its
-// after-event, and only when the state really changes.
+// no data changes. A state change is sent whenever state() changes: inside an operation of the set
+// (after its before-event, before its after-event), and when the source is attached to another set,
+// enabled or disabled.
 class DataSource {
 public:
     explicit DataSource(DataSet* dataSet = nullptr);
@@ -46,6 +47,7 @@ public:
 private:
     friend class DataSet;
     void stateChanged();
+    void updateState();
     void dataChanged(Field* field);
     void updateData();
     std::vector<DataLink*> linksSnapshot() const;
@@ -54,6 +56,7 @@ private:
     DataSet* m_dataSet = nullptr;
     bool m_enabled = true;
     bool m_autoEdit = true;
+    DataSetState m_lastState = DataSetState::Inactive;
     std::vector<DataLink*> m_links;
 };
 

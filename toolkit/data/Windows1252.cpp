@@ -1,0 +1,197 @@
+#include "toolkit/data/Windows1252.h"
+
+#include "toolkit/data/DataSetError.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace pqv::data {
+
+namespace {
+
+// Code points of the bytes 0x80..0x9F; 0 marks the five bytes the code page leaves unassigned.
+constexpr std::array<char32_t, 32> highControls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+constexpr char32_t invalidCharacter = 0xFFFD;
+
+bool inCodePage(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    if (c < 0xA0)
+        return false; // C1 controls have no place in Windows-1252
+    for (char32_t special : highControls)
+        if (special != 0 && special == c)
+            return true;
+    return false;
+}
+
+// Decodes one UTF-8 sequence at text[i], advancing i; returns invalidCharacter for malformed input.
+char32_t decodeOne(std::string_view text, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    int length = 0;
+    char32_t c = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        ++i;
+        return invalidCharacter;
+    }
+    if (i + static_cast<std::size_t>(length) > text.size()) {
+        i = text.size();
+        return invalidCharacter;
+    }
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+        if ((next & 0xC0) != 0x80) {
+            i += static_cast<std::size_t>(k);
+            return invalidCharacter;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    i += static_cast<std::size_t>(length);
+    static constexpr char32_t minimum[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (c < minimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return invalidCharacter;
+    return c;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+char32_t lowerCase(char32_t c) {
+    if (c >= 'A' && c <= 'Z')
+        return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 32;
+    switch (c) {
+    case 0x0160: // Š
+    case 0x0152: // Œ
+    case 0x017D: // Ž
+        return c + 1;
+    case 0x0178: // Ÿ
+        return 0x00FF;
+    default:
+        return c;
+    }
+}
+
+} // namespace
+
+std::optional<char32_t> Windows1252::firstInvalidCharacter(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const char32_t c = decodeOne(text, i);
+        if (c == invalidCharacter || !inCodePage(c))
+            return c;
+    }
+    return std::nullopt;
+}
+
+std::size_t Windows1252::characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+std::string Windows1252::foldCase(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        const char32_t c = decodeOne(text, i);
+        if (c == invalidCharacter)
+            out.append(text.substr(start, i - start));
+        else
+            appendUtf8(out, lowerCase(c));
+    }
+    return out;
+}
+
+std::string Windows1252::toUtf8(std::string_view singleByte) {
+    std::string out;
+    out.reserve(singleByte.size());
+    for (char byte : singleByte) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0x80 || b >= 0xA0) {
+            appendUtf8(out, b);
+        } else {
+            const char32_t c = highControls[b - 0x80];
+            appendUtf8(out, c == 0 ? invalidCharacter : c);
+        }
+    }
+    return out;
+}
+
+std::string Windows1252::fromUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const char32_t c = decodeOne(utf8, i);
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        bool found = false;
+        for (std::size_t k = 0; k < highControls.size(); ++k) {
+            if (highControls[k] != 0 && highControls[k] == c) {
+                out += static_cast<char>(0x80 + k);
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            throw DataSetError(std::string("O caractere ") + code +
+                               " não pertence à página de código Windows-1252.");
+        }
+    }
+    return out;
+}
+
+} // namespace pqv::data

@@ -1,0 +1,57 @@
+#include "toolkit/data/detail/FieldChecks.h"
+
+#include "toolkit/data/DataSetError.h"
+#include "toolkit/data/Windows1252.h"
+
+#include <cstdio>
+
+namespace pqv::data::detail {
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+void checkFieldDefs(const std::vector<FieldDef>& fields, const std::string& where) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldDef& field = fields[i];
+        if (field.name.empty())
+            throw DataSetError("Campo sem nome em " + where + ".");
+        const auto type = static_cast<int>(field.type);
+        if (type < static_cast<int>(FieldType::Text) || type > static_cast<int>(FieldType::DateTime))
+            throw DataSetError("Campo '" + field.name + "' com tipo desconhecido em " + where + ".");
+        if (isTextType(field.type) && field.size < 1)
+            throw DataSetError("Campo de texto '" + field.name + "' sem tamanho em " + where + ".");
+        if (field.size < 0)
+            throw DataSetError("Campo '" + field.name + "' com tamanho negativo em " + where + ".");
+        for (std::size_t k = 0; k < i; ++k)
+            if (sameName(fields[k].name, field.name))
+                throw DataSetError("Campo '" + field.name + "' repetido em " + where + ".");
+    }
+}
+
+void checkText(std::string_view text, int size, const std::string& what) {
+    if (auto bad = Windows1252::firstInvalidCharacter(text)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*bad));
+        throw DataSetError("O texto para " + what + " contém o caractere " + code +
+                           ", fora da página de código Windows-1252.");
+    }
+    const std::size_t characters = Windows1252::characterCount(text);
+    if (characters > static_cast<std::size_t>(size))
+        throw DataSetError("O texto para " + what + " tem " + std::to_string(characters) +
+                           " caracteres e excede o tamanho do campo (" + std::to_string(size) + ").");
+}
+
+} // namespace pqv::data::detail

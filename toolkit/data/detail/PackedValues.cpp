@@ -1,0 +1,311 @@
+#include "toolkit/data/detail/PackedValues.h"
+
+#include "toolkit/data/DataSetError.h"
+#include "toolkit/data/Windows1252.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <msgpack.hpp>
+
+namespace pqv::data::detail {
+
+namespace {
+
+struct StringSink {
+    std::string& out;
+    void write(const char* data, std::size_t size) { out.append(data, size); }
+};
+
+} // namespace
+
+void packArrayHeader(std::string& out, std::uint32_t size) {
+    StringSink sink { out };
+    msgpack::packer<StringSink>(sink).pack_array(size);
+}
+
+void packInteger(std::string& out, std::int64_t value) {
+    StringSink sink { out };
+    msgpack::packer<StringSink>(sink).pack_int64(value);
+}
+
+void packText(std::string& out, std::string_view text) {
+    StringSink sink { out };
+    msgpack::packer<StringSink> packer(sink);
+    packer.pack_str(static_cast<std::uint32_t>(text.size()));
+    packer.pack_str_body(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+void packValue(std::string& out, const Value& value, FieldType type) {
+    StringSink sink { out };
+    msgpack::packer<StringSink> packer(sink);
+    switch (value.type()) {
+    case Value::Type::Null:
+        packer.pack_nil();
+        return;
+    case Value::Type::Unassigned:
+        packer.pack_ext(0, unassignedExtType);
+        return;
+    default:
+        break;
+    }
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::FixedText:
+        packText(out, value.text());
+        return;
+    case FieldType::Integer:
+        packer.pack_int64(value.integer());
+        return;
+    case FieldType::Float:
+        packer.pack_double(value.number());
+        return;
+    case FieldType::DateTime:
+        packer.pack_double(value.type() == Value::Type::DateTime ? value.dateTime() : value.number());
+        return;
+    case FieldType::Boolean:
+        if (value.boolean())
+            packer.pack_true();
+        else
+            packer.pack_false();
+        return;
+    }
+}
+
+void PackedReader::fail(const char* what) const {
+    throw DataSetError(std::string("Pacote de dados inválido: ") + what + ".");
+}
+
+void PackedReader::need(std::size_t bytes) const {
+    if (static_cast<std::size_t>(m_end - m_position) < bytes)
+        fail("dados truncados");
+}
+
+std::uint8_t PackedReader::byte() {
+    need(1);
+    return static_cast<std::uint8_t>(*m_position++);
+}
+
+std::uint64_t PackedReader::bigEndian(int bytes) {
+    need(static_cast<std::size_t>(bytes));
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | static_cast<std::uint8_t>(m_position[i]);
+    m_position += bytes;
+    return value;
+}
+
+std::uint32_t PackedReader::readArrayHeader() {
+    const std::uint8_t tag = byte();
+    if ((tag & 0xF0) == 0x90)
+        return tag & 0x0F;
+    if (tag == 0xDC)
+        return static_cast<std::uint32_t>(bigEndian(2));
+    if (tag == 0xDD)
+        return static_cast<std::uint32_t>(bigEndian(4));
+    fail("lista esperada");
+}
+
+bool PackedReader::tryReadInteger(std::uint8_t tag, std::int64_t& value) {
+    if (tag <= 0x7F) {
+        value = tag;
+    } else if (tag >= 0xE0) {
+        value = static_cast<std::int8_t>(tag);
+    } else {
+        switch (tag) {
+        case 0xCC:
+            value = static_cast<std::int64_t>(bigEndian(1));
+            break;
+        case 0xCD:
+            value = static_cast<std::int64_t>(bigEndian(2));
+            break;
+        case 0xCE:
+            value = static_cast<std::int64_t>(bigEndian(4));
+            break;
+        case 0xCF: {
+            const std::uint64_t raw = bigEndian(8);
+            if (raw > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                fail("inteiro fora do intervalo");
+            value = static_cast<std::int64_t>(raw);
+            break;
+        }
+        case 0xD0:
+            value = static_cast<std::int8_t>(bigEndian(1));
+            break;
+        case 0xD1:
+            value = static_cast<std::int16_t>(bigEndian(2));
+            break;
+        case 0xD2:
+            value = static_cast<std::int32_t>(bigEndian(4));
+            break;
+        case 0xD3:
+            value = static_cast<std::int64_t>(bigEndian(8));
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PackedReader::tryReadTextLength(std::uint8_t tag, std::uint32_t& length) {
+    if ((tag & 0xE0) == 0xA0)
+        length = tag & 0x1F;
+    else if (tag == 0xD9)
+        length = static_cast<std::uint32_t>(bigEndian(1));
+    else if (tag == 0xDA)
+        length = static_cast<std::uint32_t>(bigEndian(2));
+    else if (tag == 0xDB)
+        length = static_cast<std::uint32_t>(bigEndian(4));
+    else
+        return false;
+    need(length);
+    return true;
+}
+
+double PackedReader::readFloatBody(std::uint8_t tag) {
+    if (tag == 0xCB)
+        return std::bit_cast<double>(bigEndian(8));
+    return static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(4))));
+}
+
+std::int64_t PackedReader::readInteger() {
+    std::int64_t value = 0;
+    if (!tryReadInteger(byte(), value))
+        fail("inteiro esperado");
+    return value;
+}
+
+std::string_view PackedReader::readText() {
+    std::uint32_t length = 0;
+    if (!tryReadTextLength(byte(), length))
+        fail("texto esperado");
+    std::string_view text(m_position, length);
+    m_position += length;
+    return text;
+}
+
+Value PackedReader::readValue(FieldType type) {
+    const std::uint8_t tag = byte();
+    if (tag == 0xC0)
+        return Value();
+    if (tag == 0xC7) {
+        if (bigEndian(1) != 0 || static_cast<std::int8_t>(byte()) != unassignedExtType)
+            fail("extensão desconhecida");
+        return Value::unassigned();
+    }
+    std::int64_t integer = 0;
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::FixedText: {
+        std::uint32_t length = 0;
+        if (!tryReadTextLength(tag, length))
+            fail("texto esperado");
+        std::string text(m_position, length);
+        m_position += length;
+        return Value(std::move(text));
+    }
+    case FieldType::Integer:
+        if (!tryReadInteger(tag, integer))
+            fail("inteiro esperado");
+        return Value(integer);
+    case FieldType::Float:
+    case FieldType::DateTime: {
+        double number = 0;
+        if (tag == 0xCA || tag == 0xCB)
+            number = readFloatBody(tag);
+        else if (tryReadInteger(tag, integer))
+            number = static_cast<double>(integer);
+        else
+            fail("número esperado");
+        return type == FieldType::DateTime ? Value::dateTime(number) : Value(number);
+    }
+    case FieldType::Boolean:
+        if (tag != 0xC2 && tag != 0xC3)
+            fail("valor lógico esperado");
+        return Value(tag == 0xC3);
+    }
+    fail("tipo de campo desconhecido");
+}
+
+void PackedReader::skipValue() {
+    const std::uint8_t tag = byte();
+    std::int64_t integer = 0;
+    std::uint32_t length = 0;
+    if (tag == 0xC0 || tag == 0xC2 || tag == 0xC3)
+        return;
+    if (tag == 0xCA || tag == 0xCB) {
+        readFloatBody(tag);
+        return;
+    }
+    if (tag == 0xC7) {
+        need(2);
+        m_position += 2;
+        return;
+    }
+    if (tryReadInteger(tag, integer))
+        return;
+    if (tryReadTextLength(tag, length)) {
+        m_position += length;
+        return;
+    }
+    fail("valor de tipo não suportado");
+}
+
+bool PackedReader::checkValue(const FieldDef& column) {
+    const std::uint8_t tag = byte();
+    if (tag == 0xC0)
+        return true;
+    if (tag == 0xC7) {
+        if (bigEndian(1) != 0 || static_cast<std::int8_t>(byte()) != unassignedExtType)
+            fail("extensão desconhecida");
+        return false;
+    }
+    std::int64_t integer = 0;
+    std::uint32_t length = 0;
+    switch (column.type) {
+    case FieldType::Text:
+    case FieldType::FixedText: {
+        if (!tryReadTextLength(tag, length))
+            throw DataSetError("Pacote de dados inválido: o campo '" + column.name + "' espera texto.");
+        const std::string_view text(m_position, length);
+        m_position += length;
+        bool ascii = true;
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (!ascii && Windows1252::firstInvalidCharacter(text))
+            throw DataSetError("Pacote de dados inválido: o texto do campo '" + column.name +
+                               "' tem caracteres fora da página de código Windows-1252.");
+        const std::size_t characters = ascii ? text.size() : Windows1252::characterCount(text);
+        if (characters > static_cast<std::size_t>(column.size))
+            throw DataSetError("Pacote de dados inválido: o texto do campo '" + column.name + "' tem " +
+                               std::to_string(characters) + " caracteres, mais que o tamanho " +
+                               std::to_string(column.size) + ".");
+        return true;
+    }
+    case FieldType::Integer:
+        if (!tryReadInteger(tag, integer))
+            throw DataSetError("Pacote de dados inválido: o campo '" + column.name + "' espera um inteiro.");
+        return true;
+    case FieldType::Float:
+    case FieldType::DateTime:
+        if (tag == 0xCA || tag == 0xCB) {
+            readFloatBody(tag);
+            return true;
+        }
+        if (!tryReadInteger(tag, integer))
+            throw DataSetError("Pacote de dados inválido: o campo '" + column.name + "' espera um número.");
+        return true;
+    case FieldType::Boolean:
+        if (tag != 0xC2 && tag != 0xC3)
+            throw DataSetError("Pacote de dados inválido: o campo '" + column.name +
+                               "' espera um valor lógico.");
+        return true;
+    }
+    fail("tipo de campo desconhecido");
+}
+
+} // namespace pqv::data::detail
