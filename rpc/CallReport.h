@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Session.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace pqv::rpc {
+
+// One finished call, as the server reports it for its log.
+struct CallReport {
+    const Session& session;
+    const std::string& method;
+    std::chrono::microseconds duration;
+    // The error answered when the method raised or was not found; empty when it returned a result.
+    std::optional<std::string> error;
+};
+
+} // namespace pqv::rpc

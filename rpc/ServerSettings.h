@@ -1,0 +1,30 @@
+#pragma once
+
+#include "FrameLimits.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pqv::rpc {
+
+struct ServerSettings {
+    // The address to listen on; loopback unless the operator of the server says otherwise.
+    std::string address { "127.0.0.1" };
+    // 0 takes any free port; Server::port() tells which.
+    std::uint16_t port { 0 };
+    // The one object this server serves; a session asking for another is refused.
+    std::string objectName;
+    // Threads that run connections and their calls; calls of different connections run in parallel.
+    unsigned threads { 4 };
+    // Connections beyond this are told so and closed at once.
+    std::size_t maxConnections { 256 };
+    // A connection that sends nothing for this long (or does not take what it is sent) is closed.
+    std::chrono::milliseconds idleTimeout { std::chrono::minutes(30) };
+    // How long a connection that is being closed for a fault waits for its peer to read the reason.
+    std::chrono::milliseconds closingGrace { std::chrono::seconds(2) };
+    FrameLimits limits;
+};
+
+} // namespace pqv::rpc
