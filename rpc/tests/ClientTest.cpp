@@ -118,7 +118,7 @@ TEST(Client, callOverItsTimeCloses) {
     const auto client = server.openClient();
     client->setCallTimeout(std::chrono::milliseconds(100));
     try {
-        client->call("Sleep", { 1000 });
+        client->call("Sleep", { 400 });
         FAIL();
     } catch (const ConnectionError& error) {
         EXPECT_EQ(error.reason(), ConnectionError::Reason::TimedOut);

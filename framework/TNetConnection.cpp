@@ -1,0 +1,50 @@
+#include "framework/TNetConnection.h"
+
+#include "rpc/RemoteError.h"
+
+namespace pqv::framework {
+
+TNetConnection::TNetConnection() = default;
+
+TNetConnection::~TNetConnection() = default;
+
+void TNetConnection::connect() {
+    if (connected()) {
+        return;
+    }
+    if (beforeConnect) {
+        beforeConnect(*this);
+    }
+    m_client.setCallTimeout(m_callTimeout);
+    m_client.connect(m_host, m_port, m_callTimeout);
+    m_client.startSession(m_serverName, m_operatorCode, m_secret);
+}
+
+void TNetConnection::disconnect() {
+    m_client.close();
+}
+
+bool TNetConnection::connected() const {
+    return m_client.isOpen();
+}
+
+rpc::Variant TNetConnection::call(const std::string& method, const rpc::VariantArray& arguments) {
+    if (m_client.serverHasClosed()) {
+        connect();
+    }
+    m_client.setCallTimeout(m_callTimeout);
+    try {
+        return m_client.call(method, arguments);
+    } catch (const rpc::RemoteError& error) {
+        if (m_throwException) {
+            throw;
+        }
+        return rpc::VariantArray { false, error.what(), rpc::Variant() };
+    }
+}
+
+rpc::Variant TNetConnection::AppServer::call(const std::string& method, const rpc::VariantArray& arguments) {
+    return m_connection.call(method, arguments);
+}
+
+} // namespace pqv::framework
