@@ -1,0 +1,148 @@
+#include "appserver/service/PesqSatisfService.h"
+
+#include "appserver/service/InputCheck.h"
+#include "appserver/store/Refusal.h"
+#include "appserver/store/StoreError.h"
+
+#include <ctime>
+
+namespace pqv::appserver {
+
+namespace {
+
+// Runs one method: a refusal or a failure of the database becomes the answer's message.
+template <typename Value, typename Work>
+MethodResult<Value> answer(Work&& work) {
+    using Result = MethodResult<Value>;
+    try {
+        return Result { Result::Outcome::Done, {}, work() };
+    } catch (const Refusal& refusal) {
+        return Result { Result::Outcome::Refused, refusal.what(), {} };
+    } catch (const StoreError& failure) {
+        return Result { Result::Outcome::Failed,
+                        std::string("Falha no banco de dados: ") + failure.what(),
+                        {} };
+    }
+}
+
+bool flagSet(const std::string& flag) {
+    return flag == "T";
+}
+
+} // namespace
+
+PesqSatisfService::PesqSatisfService(Store& store, Clock clock)
+    : m_store(store)
+    , m_clock(std::move(clock)) {}
+
+std::string PesqSatisfService::systemClock() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+    return text;
+}
+
+QuoteFilter PesqSatisfService::quoteFilter(const QuoteQuery& query, StatusRule rule) const {
+    QuoteFilter filter;
+    InputCheck::code(query.branchCode, 4, "filial");
+    filter.branchCode = query.branchCode;
+    if (!flagSet(query.allDates))
+        filter.eventDates = QuoteFilter::DateRange { InputCheck::dayText(query.firstDate, "data inicial"),
+                                                     InputCheck::dayText(query.lastDate, "data final") };
+    if (!flagSet(query.allNumbers)) {
+        InputCheck::code(query.numberFrom, 10, "número inicial");
+        InputCheck::code(query.numberTo, 10, "número final");
+        if (!InputCheck::blank(query.numberFrom))
+            filter.numberFrom = query.numberFrom;
+        if (!InputCheck::blank(query.numberTo))
+            filter.numberTo = query.numberTo;
+    }
+    if (!flagSet(query.allClients))
+        filter.clientCodes = InputCheck::codeList(query.clientList, 21, "clientes");
+    if (!flagSet(query.allServices))
+        filter.serviceTypeCodes = InputCheck::codeList(query.serviceList, 3, "tipos de serviço");
+    if (!flagSet(query.allEvents))
+        filter.eventTypeCodes = InputCheck::codeList(query.eventList, 3, "tipos de evento");
+
+    for (const char digit : query.statuses) {
+        switch (digit) {
+        case '1':
+            if (rule == StatusRule::PendingCoversNotStarted) {
+                filter.statuses.push_back(SurveyStatus::NotStarted);
+                filter.statuses.push_back(SurveyStatus::Pending);
+            }
+            break;
+        case '2':
+            filter.statuses.push_back(SurveyStatus::Closed);
+            break;
+        case '4':
+            filter.statuses.push_back(SurveyStatus::Concluded);
+            break;
+        default:
+            throw Refusal("Situação de pesquisa inválida: \"" + query.statuses + "\".");
+        }
+    }
+    return filter;
+}
+
+MethodResult<std::vector<QuoteListEntry>> PesqSatisfService::GetOrca(const QuoteQuery& query) const {
+    return answer<std::vector<QuoteListEntry>>(
+        [&] { return m_store.quotes(quoteFilter(query, StatusRule::PendingCoversNotStarted)); });
+}
+
+MethodResult<std::vector<QuoteListEntry>>
+PesqSatisfService::GetOrcaStatusMaiorUm(const QuoteQuery& query) const {
+    return answer<std::vector<QuoteListEntry>>(
+        [&] { return m_store.quotes(quoteFilter(query, StatusRule::AboveOne)); });
+}
+
+MethodResult<std::vector<SurveyItem>> PesqSatisfService::GetPesqSatisf(const std::string& branchCode,
+                                                                       const std::string& quoteNumber) const {
+    return answer<std::vector<SurveyItem>>([&] {
+        InputCheck::code(branchCode, 4, "filial");
+        InputCheck::code(quoteNumber, 10, "número do orçamento");
+        return m_store.surveyItems({ branchCode, quoteNumber });
+    });
+}
+
+MethodResult<std::vector<AllowedAnswer>>
+PesqSatisfService::GetResposta(const std::string& indicatorKey) const {
+    return answer<std::vector<AllowedAnswer>>([&] {
+        InputCheck::code(indicatorKey, 10, "indicador");
+        return m_store.allowedAnswers(indicatorKey);
+    });
+}
+
+MethodResult<PesqSatisfService::NoValue>
+PesqSatisfService::SetPesqSatisf(const std::string& sessionOperator,
+                                 const std::vector<SurveyChange>& changes) const {
+    return answer<NoValue>([&] {
+        if (InputCheck::blank(sessionOperator))
+            throw Refusal("A sessão não tem operador; as respostas não podem ser gravadas.");
+        m_store.applySurveyChanges({ sessionOperator, m_clock(), changes });
+        return NoValue {};
+    });
+}
+
+MethodResult<PesqSatisfService::NoValue> PesqSatisfService::SetFecharPesq(const std::string& status,
+                                                                          const std::string& branchCode,
+                                                                          const std::string& quoteNumber,
+                                                                          const std::string& sequence) const {
+    return answer<NoValue>([&] {
+        InputCheck::code(branchCode, 4, "filial");
+        InputCheck::code(quoteNumber, 10, "número do orçamento");
+        InputCheck::code(sequence, 2, "sequência do orçamento");
+        SurveyStatus newStatus = SurveyStatus::Closed;
+        if (status == "1")
+            newStatus = SurveyStatus::Pending;
+        else if (status != "2")
+            throw Refusal("Situação inválida para a pesquisa: \"" + status +
+                          "\" (\"2\" fecha e \"1\" cancela o fechamento).");
+        m_store.changeSurveyStatus({ branchCode, quoteNumber }, sequence, newStatus);
+        return NoValue {};
+    });
+}
+
+} // namespace pqv::appserver

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "appserver/model/AllowedAnswer.h"
+#include "appserver/model/QuoteListEntry.h"
+#include "appserver/model/SurveyChange.h"
+#include "appserver/model/SurveyItem.h"
+#include "appserver/service/MethodResult.h"
+#include "appserver/service/QuoteQuery.h"
+#include "appserver/store/Store.h"
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace pqv::appserver {
+
+// The six methods of the server object "pqv31400.rdmPesqSatisf" over a store, in records: the checks of
+// what the screen sends, the survey's rules (kept by the store), and a refusal as a Portuguese message in
+// place of an exception. Each call is one transaction of the store. The rules are in docs/server.md.
+class PesqSatisfService {
+public:
+    using NoValue = std::monostate;
+    // The time stamped into saved answers: UTC, "YYYY-MM-DD HH:MM:SS".
+    using Clock = std::function<std::string()>;
+
+    explicit PesqSatisfService(Store& store, Clock clock = systemClock);
+
+    MethodResult<std::vector<QuoteListEntry>> GetOrca(const QuoteQuery& query) const;
+    MethodResult<std::vector<QuoteListEntry>> GetOrcaStatusMaiorUm(const QuoteQuery& query) const;
+    MethodResult<std::vector<SurveyItem>> GetPesqSatisf(const std::string& branchCode,
+                                                        const std::string& quoteNumber) const;
+    MethodResult<std::vector<AllowedAnswer>> GetResposta(const std::string& indicatorKey) const;
+    // Applies the sheet's change log on behalf of the session's operator.
+    MethodResult<NoValue> SetPesqSatisf(const std::string& sessionOperator,
+                                        const std::vector<SurveyChange>& changes) const;
+    MethodResult<NoValue> SetFecharPesq(const std::string& status, const std::string& branchCode,
+                                        const std::string& quoteNumber, const std::string& sequence) const;
+
+    static std::string systemClock();
+
+private:
+    enum class StatusRule { PendingCoversNotStarted, AboveOne };
+
+    QuoteFilter quoteFilter(const QuoteQuery& query, StatusRule rule) const;
+
+    Store& m_store;
+    Clock m_clock;
+};
+
+} // namespace pqv::appserver

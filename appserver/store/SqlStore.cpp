@@ -1,0 +1,507 @@
+#include "appserver/store/SqlStore.h"
+
+#include "appserver/store/Refusal.h"
+#include "appserver/store/Schema.h"
+#include "appserver/store/TransactionConflict.h"
+#include "appserver/store/Utf8.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace pqv::appserver {
+
+namespace {
+
+using Mode = SqlConnection::TransactionMode;
+
+constexpr int transactionAttempts = 5;
+
+// A statement text with its parameters numbered as they are added.
+class StatementBuilder {
+public:
+    explicit StatementBuilder(std::string text)
+        : m_text(std::move(text)) {}
+
+    StatementBuilder& operator<<(std::string_view text) {
+        m_text += text;
+        return *this;
+    }
+
+    std::string bind(SqlValue value) {
+        m_parameters.push_back(std::move(value));
+        return "$" + std::to_string(m_parameters.size());
+    }
+
+    // "column IN ($n, ...)", or a condition that is never true for an empty list.
+    void addInList(std::string_view column, const std::vector<std::string>& values) {
+        if (values.empty()) {
+            m_text += " AND 1 = 0";
+            return;
+        }
+        m_text += " AND ";
+        m_text += column;
+        m_text += " IN (";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                m_text += ", ";
+            m_text += bind(values[i]);
+        }
+        m_text += ")";
+    }
+
+    const std::string& text() const { return m_text; }
+    const std::vector<SqlValue>& parameters() const { return m_parameters; }
+
+private:
+    std::string m_text;
+    std::vector<SqlValue> m_parameters;
+};
+
+std::string blankToEmpty(std::string_view code) {
+    const auto first = code.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = code.find_last_not_of(' ');
+    return std::string(code.substr(first, last - first + 1));
+}
+
+std::string quoteName(const QuoteKey& key) {
+    return "orçamento " + key.quoteNumber + " da filial " + key.branchCode;
+}
+
+SurveyStatus storedStatus(std::string_view code) {
+    const auto status = surveyStatusFromCode(code);
+    if (!status)
+        throw StoreError("Situação de pesquisa desconhecida no banco: \"" + std::string(code) + "\"");
+    return *status;
+}
+
+void checkText(std::string_view value, std::size_t maximum, std::string_view label) {
+    const auto length = utf8Length(value);
+    if (!length)
+        throw Refusal("O campo " + std::string(label) + " contém caracteres inválidos.");
+    if (*length > maximum)
+        throw Refusal("O campo " + std::string(label) + " aceita no máximo " + std::to_string(maximum) +
+                      " caracteres.");
+}
+
+void checkValues(const SurveyItemValues& values) {
+    checkText(values.branchCode, 4, "filial");
+    checkText(values.quoteNumber, 10, "número do orçamento");
+    checkText(values.indicatorKey, 10, "indicador");
+    checkText(values.answerCode, 5, "código da avaliação");
+    checkText(values.answerText, 50, "avaliação");
+    checkText(values.observation, 200, "observação");
+    checkText(values.operatorCode, 12, "operador");
+    checkText(values.eraseFlag, 1, "exclusão");
+}
+
+// The answer of one indicator as the survey sheet shows it: blank code and empty texts when nothing is
+// recorded.
+struct ShownAnswer {
+    std::string code;
+    std::string text;
+    std::string observation;
+    std::string operatorCode;
+
+    bool operator==(const ShownAnswer&) const = default;
+};
+
+ShownAnswer shownAnswer(SqlConnection& connection, const QuoteKey& key, const std::string& indicatorKey) {
+    ShownAnswer answer;
+    connection.query(
+        "SELECT r.CDRESPINSPEC, a.NMRESPINSPEC, r.TXRESPINSAUD, r.CDOPERADOR"
+        " FROM RESPINSAUD r"
+        " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = r.CDINSPECAO AND a.CDRESPINSPEC = r.CDRESPINSPEC"
+        " WHERE r.CDFILIAL = $1 AND r.NRORCAEVENTO = $2 AND r.CDINSPECAO = $3",
+        { key.branchCode, key.quoteNumber, indicatorKey }, [&](const SqlRow& row) {
+            answer = { blankToEmpty(row.text(0)), row.string(1), row.string(2), row.string(3) };
+        });
+    return answer;
+}
+
+ShownAnswer shownAnswer(const SurveyItemValues& values) {
+    return { blankToEmpty(values.answerCode), values.answerText, values.observation, values.operatorCode };
+}
+
+bool exists(SqlConnection& connection, std::string_view sql, const std::vector<SqlValue>& parameters) {
+    bool found = false;
+    connection.query(sql, parameters, [&](const SqlRow&) { found = true; });
+    return found;
+}
+
+} // namespace
+
+SqlStore::SqlStore(SqlDialect dialect, ConnectionPool::Factory factory, std::size_t maximumConnections)
+    : m_dialect(dialect)
+    , m_pool(std::move(factory), maximumConnections) {}
+
+template <typename Work>
+auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work) {
+    for (int attempt = 1;; ++attempt) {
+        auto connection = m_pool.acquire();
+        try {
+            connection->begin(mode);
+            if constexpr (std::is_void_v<decltype(work(*connection))>) {
+                work(*connection);
+                connection->commit();
+                return;
+            } else {
+                auto result = work(*connection);
+                connection->commit();
+                return result;
+            }
+        } catch (const TransactionConflict&) {
+            connection->rollback();
+            if (attempt == transactionAttempts)
+                throw;
+        } catch (...) {
+            connection->rollback();
+            throw;
+        }
+    }
+}
+
+std::string SqlStore::rowLock() const {
+    return m_dialect == SqlDialect::Postgres ? " FOR UPDATE" : "";
+}
+
+void SqlStore::createSchema() {
+    inTransaction(Mode::Write, [&](SqlConnection& connection) {
+        connection.executeScript(Schema::creationScript(m_dialect));
+    });
+}
+
+std::vector<QuoteListEntry> SqlStore::quotes(const QuoteFilter& filter) {
+    StatementBuilder statement(
+        "SELECT o.CDFILIAL, o.NRORCAEVENTO, o.NRSEQORCAEVE, o.DTEVENTO, o.CDTIPOEVENTO,"
+        " e.NMTIPOEVENTO, o.CDTPSERVEVEN, s.NMTPSERVEVEN, o.CDCLIENTE, c.NMFANTCLIE,"
+        " o.IDSITUORCEVE, o.IDSTATUSAUDI"
+        " FROM ORCAEVENTO o"
+        " JOIN TIPOEVENTO e ON e.CDTIPOEVENTO = o.CDTIPOEVENTO"
+        " JOIN TIPOSERVEVEN s ON s.CDTPSERVEVEN = o.CDTPSERVEVEN"
+        " JOIN CLIENTE c ON c.CDCLIENTE = o.CDCLIENTE"
+        " WHERE o.CDFILIAL = ");
+    statement << statement.bind(filter.branchCode);
+    if (filter.eventDates) {
+        statement << " AND o.DTEVENTO >= " << statement.bind(filter.eventDates->first);
+        statement << " AND o.DTEVENTO <= " << statement.bind(filter.eventDates->last);
+    }
+    if (filter.numberFrom)
+        statement << " AND o.NRORCAEVENTO >= " << statement.bind(*filter.numberFrom);
+    if (filter.numberTo)
+        statement << " AND o.NRORCAEVENTO <= " << statement.bind(*filter.numberTo);
+    if (filter.clientCodes)
+        statement.addInList("o.CDCLIENTE", *filter.clientCodes);
+    if (filter.serviceTypeCodes)
+        statement.addInList("o.CDTPSERVEVEN", *filter.serviceTypeCodes);
+    if (filter.eventTypeCodes)
+        statement.addInList("o.CDTIPOEVENTO", *filter.eventTypeCodes);
+    std::vector<std::string> statusCodes;
+    for (const auto status : filter.statuses)
+        statusCodes.emplace_back(surveyStatusCode(status));
+    statement.addInList("o.IDSTATUSAUDI", statusCodes);
+    statement << " ORDER BY o.NRORCAEVENTO";
+
+    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        std::vector<QuoteListEntry> entries;
+        connection.query(statement.text(), statement.parameters(), [&](const SqlRow& row) {
+            entries.push_back({ { row.string(0), row.string(1), row.string(2), row.string(3), row.string(4),
+                                  row.string(6), row.string(8), row.string(10), storedStatus(row.text(11)) },
+                                row.string(5),
+                                row.string(7),
+                                row.string(9) });
+        });
+        return entries;
+    });
+}
+
+std::optional<Quote> SqlStore::quote(const QuoteKey& key) {
+    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        std::optional<Quote> found;
+        connection.query("SELECT CDFILIAL, NRORCAEVENTO, NRSEQORCAEVE, DTEVENTO, CDTIPOEVENTO, CDTPSERVEVEN,"
+                         " CDCLIENTE, IDSITUORCEVE, IDSTATUSAUDI"
+                         " FROM ORCAEVENTO WHERE CDFILIAL = $1 AND NRORCAEVENTO = $2",
+                         { key.branchCode, key.quoteNumber }, [&](const SqlRow& row) {
+                             found = Quote { row.string(0), row.string(1), row.string(2),
+                                             row.string(3), row.string(4), row.string(5),
+                                             row.string(6), row.string(7), storedStatus(row.text(8)) };
+                         });
+        return found;
+    });
+}
+
+std::int64_t SqlStore::quoteCount() {
+    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        std::int64_t count = 0;
+        connection.query("SELECT COUNT(*) FROM ORCAEVENTO", {},
+                         [&](const SqlRow& row) { count = row.integer(0); });
+        return count;
+    });
+}
+
+std::vector<SurveyItem> SqlStore::surveyItems(const QuoteKey& key) {
+    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        std::vector<SurveyItem> items;
+        connection.query(
+            "SELECT i.CDARVINSPEC, i.CDINSPECAO, i.NMINSPECAO, r.CDRESPINSPEC, a.NMRESPINSPEC, o.CDFILIAL,"
+            " o.NRORCAEVENTO, o.CDCLIENTE, i.VRINIFAIXRES, r.TXRESPINSAUD, r.CDOPERADOR"
+            " FROM ORCAEVENTO o"
+            " CROSS JOIN INSPECAO i"
+            " LEFT JOIN RESPINSAUD r"
+            "   ON r.CDFILIAL = o.CDFILIAL AND r.NRORCAEVENTO = o.NRORCAEVENTO AND r.CDINSPECAO = "
+            "i.CDINSPECAO"
+            " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = r.CDINSPECAO AND a.CDRESPINSPEC = r.CDRESPINSPEC"
+            " WHERE o.CDFILIAL = $1 AND o.NRORCAEVENTO = $2"
+            " ORDER BY i.CDARVINSPEC, i.CDINSPECAO",
+            { key.branchCode, key.quoteNumber }, [&](const SqlRow& row) {
+                const auto code = blankToEmpty(row.text(3));
+                items.push_back({ row.string(0), row.string(1), row.string(2), code.empty() ? " " : code,
+                                  row.string(4), row.string(5), row.string(6), row.string(7), row.real(8),
+                                  row.string(9), row.string(10) });
+            });
+        return items;
+    });
+}
+
+std::vector<AllowedAnswer> SqlStore::allowedAnswers(const std::string& indicatorKey) {
+    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        std::vector<AllowedAnswer> answers;
+        connection.query("SELECT CDINSPECAO, CDRESPINSPEC, NMRESPINSPEC FROM RESPINSPEC"
+                         " WHERE CDINSPECAO = $1 ORDER BY NRORDEM",
+                         { indicatorKey }, [&](const SqlRow& row) {
+                             answers.push_back({ row.string(0), row.string(1), row.string(2) });
+                         });
+        return answers;
+    });
+}
+
+std::vector<RecordedAnswer> SqlStore::recordedAnswers(const QuoteKey& key) {
+    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        std::vector<RecordedAnswer> answers;
+        connection.query("SELECT CDFILIAL, NRORCAEVENTO, CDINSPECAO, CDRESPINSPEC, TXRESPINSAUD, CDOPERADOR,"
+                         " DTRESPINSAUD FROM RESPINSAUD"
+                         " WHERE CDFILIAL = $1 AND NRORCAEVENTO = $2 ORDER BY CDINSPECAO",
+                         { key.branchCode, key.quoteNumber }, [&](const SqlRow& row) {
+                             answers.push_back({ row.string(0), row.string(1), row.string(2),
+                                                 row.optionalString(3), row.string(4), row.string(5),
+                                                 row.string(6) });
+                         });
+        return answers;
+    });
+}
+
+std::optional<Operator> SqlStore::findOperator(const std::string& code) {
+    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        std::optional<Operator> found;
+        connection.query("SELECT CDOPERADOR, NMOPERADOR, DSHASHSEGREDO FROM OPERADOR WHERE CDOPERADOR = $1",
+                         { code }, [&](const SqlRow& row) {
+                             found = Operator { row.string(0), row.string(1), row.string(2) };
+                         });
+        return found;
+    });
+}
+
+std::optional<std::pair<std::string, SurveyStatus>> SqlStore::lockQuote(SqlConnection& connection,
+                                                                        const QuoteKey& key) {
+    std::optional<std::pair<std::string, SurveyStatus>> found;
+    connection.query(
+        "SELECT NRSEQORCAEVE, IDSTATUSAUDI FROM ORCAEVENTO WHERE CDFILIAL = $1 AND NRORCAEVENTO = $2" +
+            rowLock(),
+        { key.branchCode, key.quoteNumber },
+        [&](const SqlRow& row) { found.emplace(row.string(0), storedStatus(row.text(1))); });
+    return found;
+}
+
+void SqlStore::applySurveyChanges(const SurveyChangeSet& changeSet) {
+    checkText(changeSet.sessionOperator, 12, "operador");
+    for (const auto& change : changeSet.changes) {
+        checkValues(change.original);
+        checkValues(change.current);
+    }
+    inTransaction(Mode::Write, [&](SqlConnection& connection) {
+        for (const auto& change : changeSet.changes)
+            applyChange(connection, change, changeSet);
+    });
+}
+
+void SqlStore::applyChange(SqlConnection& connection, const SurveyChange& change,
+                           const SurveyChangeSet& changeSet) {
+    using Kind = SurveyChange::Kind;
+    if (change.kind == Kind::Insertion)
+        throw Refusal("Não é permitido incluir indicadores na pesquisa.");
+
+    const SurveyItemValues& values = change.original;
+    const std::string eraseFlag = blankToEmpty(values.eraseFlag);
+    if (change.kind == Kind::Deletion) {
+        // A row deleted without an erase choice erases nothing.
+        if (eraseFlag.empty())
+            return;
+        if (eraseFlag != "P" && eraseFlag != "T")
+            throw Refusal("Opção de exclusão inválida: \"" + values.eraseFlag + "\".");
+    }
+
+    const QuoteKey key { values.branchCode, values.quoteNumber };
+    if (change.kind == Kind::Modification &&
+        (change.current.branchCode != values.branchCode || change.current.quoteNumber != values.quoteNumber ||
+         change.current.indicatorKey != values.indicatorKey))
+        throw Refusal("Não é permitido trocar o orçamento ou o indicador de uma resposta.");
+
+    const auto locked = lockQuote(connection, key);
+    if (!locked)
+        throw Refusal("O " + quoteName(key) + " não foi encontrado.");
+    const SurveyStatus status = locked->second;
+    if (status == SurveyStatus::Closed || status == SurveyStatus::Concluded)
+        throw Refusal("A pesquisa do " + quoteName(key) + " está fechada e não pode ser alterada.");
+    if (!exists(connection, "SELECT 1 FROM INSPECAO WHERE CDINSPECAO = $1", { values.indicatorKey }))
+        throw Refusal("O indicador " + values.indicatorKey + " não existe.");
+
+    if (shownAnswer(connection, key, values.indicatorKey) != shownAnswer(values))
+        throw Refusal("A resposta do indicador " + values.indicatorKey + " do " + quoteName(key) +
+                      " foi alterada por outro usuário. Leia a pesquisa novamente.");
+
+    const SurveyItemValues& stamped = change.kind == Kind::Modification ? change.current : values;
+    if (stamped.operatorCode != changeSet.sessionOperator)
+        throw Refusal("A resposta do indicador " + values.indicatorKey + " está marcada com o operador \"" +
+                      stamped.operatorCode + "\", diferente do operador da sessão \"" +
+                      changeSet.sessionOperator + "\".");
+
+    if (change.kind == Kind::Deletion) {
+        if (eraseFlag == "P")
+            connection.execute(
+                "DELETE FROM RESPINSAUD WHERE CDFILIAL = $1 AND NRORCAEVENTO = $2 AND CDINSPECAO = $3",
+                { key.branchCode, key.quoteNumber, values.indicatorKey });
+        else
+            connection.execute("DELETE FROM RESPINSAUD WHERE CDFILIAL = $1 AND NRORCAEVENTO = $2",
+                               { key.branchCode, key.quoteNumber });
+        return;
+    }
+
+    const SurveyItemValues& current = change.current;
+    const std::string answerCode = blankToEmpty(current.answerCode);
+    if (answerCode.empty()) {
+        if (!current.answerText.empty())
+            throw Refusal("A avaliação \"" + current.answerText + "\" não tem código para o indicador " +
+                          current.indicatorKey + ".");
+    } else if (!exists(connection,
+                       "SELECT 1 FROM RESPINSPEC WHERE CDINSPECAO = $1 AND CDRESPINSPEC = $2 AND "
+                       "NMRESPINSPEC = $3",
+                       { current.indicatorKey, answerCode, current.answerText })) {
+        throw Refusal("A avaliação \"" + current.answerText + "\" não é permitida para o indicador " +
+                      current.indicatorKey + ".");
+    }
+    connection.execute(
+        "INSERT INTO RESPINSAUD (CDFILIAL, NRORCAEVENTO, CDINSPECAO, CDRESPINSPEC, TXRESPINSAUD,"
+        " CDOPERADOR, DTRESPINSAUD) VALUES ($1, $2, $3, $4, $5, $6, $7)"
+        " ON CONFLICT (CDFILIAL, NRORCAEVENTO, CDINSPECAO) DO UPDATE SET"
+        " CDRESPINSPEC = excluded.CDRESPINSPEC, TXRESPINSAUD = excluded.TXRESPINSAUD,"
+        " CDOPERADOR = excluded.CDOPERADOR, DTRESPINSAUD = excluded.DTRESPINSAUD",
+        { key.branchCode, key.quoteNumber, current.indicatorKey,
+          answerCode.empty() ? SqlValue {} : SqlValue { answerCode }, current.observation,
+          changeSet.sessionOperator, changeSet.recordedAt });
+    if (status == SurveyStatus::NotStarted)
+        connection.execute(
+            "UPDATE ORCAEVENTO SET IDSTATUSAUDI = '1' WHERE CDFILIAL = $1 AND NRORCAEVENTO = $2",
+            { key.branchCode, key.quoteNumber });
+}
+
+void SqlStore::changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status) {
+    if (status != SurveyStatus::Closed && status != SurveyStatus::Pending)
+        throw Refusal("A pesquisa só pode ser fechada ou reaberta.");
+    inTransaction(Mode::Write, [&](SqlConnection& connection) {
+        const auto locked = lockQuote(connection, key);
+        if (!locked || locked->first != sequence)
+            throw Refusal("O " + quoteName(key) + ", sequência " + sequence + ", não foi encontrado.");
+        const SurveyStatus current = locked->second;
+        if (status == SurveyStatus::Closed) {
+            if (current != SurveyStatus::Pending)
+                throw Refusal(current == SurveyStatus::NotStarted
+                                  ? "A pesquisa do " + quoteName(key) +
+                                        " não foi iniciada e não pode ser fechada."
+                                  : "Somente pesquisa pendente pode ser fechada.");
+            std::int64_t unanswered = 0;
+            connection.query("SELECT COUNT(*) FROM INSPECAO i"
+                             " LEFT JOIN RESPINSAUD r"
+                             "   ON r.CDFILIAL = $1 AND r.NRORCAEVENTO = $2 AND r.CDINSPECAO = i.CDINSPECAO"
+                             " WHERE r.CDRESPINSPEC IS NULL",
+                             { key.branchCode, key.quoteNumber },
+                             [&](const SqlRow& row) { unanswered = row.integer(0); });
+            if (unanswered > 0)
+                throw Refusal("Existe indicador sem resposta cadastrada. Pesquisa não pode ser fechada.");
+        } else if (current != SurveyStatus::Closed) {
+            throw Refusal("Somente pesquisa fechada pode ter o fechamento cancelado.");
+        }
+        connection.execute(
+            "UPDATE ORCAEVENTO SET IDSTATUSAUDI = $3 WHERE CDFILIAL = $1 AND NRORCAEVENTO = $2",
+            { key.branchCode, key.quoteNumber, std::string(surveyStatusCode(status)) });
+    });
+}
+
+void SqlStore::saveOperator(const Operator& op) {
+    checkText(op.code, 12, "operador");
+    checkText(op.name, 60, "nome do operador");
+    inTransaction(Mode::Write, [&](SqlConnection& connection) {
+        connection.execute("INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, DSHASHSEGREDO) VALUES ($1, $2, $3)"
+                           " ON CONFLICT (CDOPERADOR) DO UPDATE SET"
+                           " NMOPERADOR = excluded.NMOPERADOR, DSHASHSEGREDO = excluded.DSHASHSEGREDO",
+                           { op.code, op.name, op.secretHash });
+    });
+}
+
+void SqlStore::insertCatalog(const Catalog& catalog) {
+    using Rows = std::vector<std::vector<SqlValue>>;
+    Rows branches, clients, serviceTypes, eventTypes, indicators, answers;
+    for (const auto& branch : catalog.branches)
+        branches.push_back({ branch.code, branch.name });
+    for (const auto& client : catalog.clients)
+        clients.push_back({ client.code, client.tradeName });
+    for (const auto& type : catalog.serviceTypes)
+        serviceTypes.push_back({ type.code, type.name });
+    for (const auto& type : catalog.eventTypes)
+        eventTypes.push_back({ type.code, type.name });
+    for (const auto& indicator : catalog.indicators)
+        indicators.push_back({ indicator.key, indicator.treeCode, indicator.text, indicator.rangeStart });
+    std::string previousKey;
+    std::int64_t order = 0;
+    for (const auto& answer : catalog.allowedAnswers) {
+        order = answer.indicatorKey == previousKey ? order + 1 : 1;
+        previousKey = answer.indicatorKey;
+        answers.push_back({ answer.indicatorKey, answer.code, answer.text, order });
+    }
+    inTransaction(Mode::Write, [&](SqlConnection& connection) {
+        connection.insertRows("FILIAL", { "CDFILIAL", "NMFILIAL" }, branches);
+        connection.insertRows("CLIENTE", { "CDCLIENTE", "NMFANTCLIE" }, clients);
+        connection.insertRows("TIPOSERVEVEN", { "CDTPSERVEVEN", "NMTPSERVEVEN" }, serviceTypes);
+        connection.insertRows("TIPOEVENTO", { "CDTIPOEVENTO", "NMTIPOEVENTO" }, eventTypes);
+        connection.insertRows("INSPECAO", { "CDINSPECAO", "CDARVINSPEC", "NMINSPECAO", "VRINIFAIXRES" },
+                              indicators);
+        connection.insertRows("RESPINSPEC", { "CDINSPECAO", "CDRESPINSPEC", "NMRESPINSPEC", "NRORDEM" },
+                              answers);
+    });
+}
+
+void SqlStore::insertQuotes(const std::vector<Quote>& quotes, const std::vector<RecordedAnswer>& answers) {
+    std::vector<std::vector<SqlValue>> quoteRows, answerRows;
+    quoteRows.reserve(quotes.size());
+    answerRows.reserve(answers.size());
+    for (const auto& q : quotes)
+        quoteRows.push_back({ q.branchCode, q.number, q.sequence, q.eventDate, q.eventTypeCode,
+                              q.serviceTypeCode, q.clientCode, q.situation,
+                              std::string(surveyStatusCode(q.surveyStatus)) });
+    for (const auto& a : answers)
+        answerRows.push_back({ a.branchCode, a.quoteNumber, a.indicatorKey,
+                               a.answerCode ? SqlValue { *a.answerCode } : SqlValue {}, a.observation,
+                               a.operatorCode, a.recordedAt });
+    inTransaction(Mode::Write, [&](SqlConnection& connection) {
+        connection.insertRows("ORCAEVENTO",
+                              { "CDFILIAL", "NRORCAEVENTO", "NRSEQORCAEVE", "DTEVENTO", "CDTIPOEVENTO",
+                                "CDTPSERVEVEN", "CDCLIENTE", "IDSITUORCEVE", "IDSTATUSAUDI" },
+                              quoteRows);
+        connection.insertRows("RESPINSAUD",
+                              { "CDFILIAL", "NRORCAEVENTO", "CDINSPECAO", "CDRESPINSPEC", "TXRESPINSAUD",
+                                "CDOPERADOR", "DTRESPINSAUD" },
+                              answerRows);
+    });
+}
+
+} // namespace pqv::appserver

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "appserver/store/ConnectionPool.h"
+#include "appserver/store/SqlDialect.h"
+#include "appserver/store/Store.h"
+
+#include <cstddef>
+
+namespace pqv::appserver {
+
+// The store over a SQL database: the same statements and the same survey rules for SQLite and
+// PostgreSQL, over a pool of connections of either kind.
+class SqlStore : public Store {
+public:
+    SqlStore(SqlDialect dialect, ConnectionPool::Factory factory, std::size_t maximumConnections);
+
+    void createSchema() override;
+    std::vector<QuoteListEntry> quotes(const QuoteFilter& filter) override;
+    std::optional<Quote> quote(const QuoteKey& key) override;
+    std::int64_t quoteCount() override;
+    std::vector<SurveyItem> surveyItems(const QuoteKey& key) override;
+    std::vector<AllowedAnswer> allowedAnswers(const std::string& indicatorKey) override;
+    std::vector<RecordedAnswer> recordedAnswers(const QuoteKey& key) override;
+    std::optional<Operator> findOperator(const std::string& code) override;
+    void applySurveyChanges(const SurveyChangeSet& changeSet) override;
+    void changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status) override;
+    void saveOperator(const Operator& op) override;
+    void insertCatalog(const Catalog& catalog) override;
+    void insertQuotes(const std::vector<Quote>& quotes, const std::vector<RecordedAnswer>& answers) override;
+
+    SqlDialect dialect() const { return m_dialect; }
+
+private:
+    template <typename Work>
+    auto inTransaction(SqlConnection::TransactionMode mode, Work&& work);
+
+    // What makes a read of a row lock it until the end of the transaction (SQLite's writers already hold
+    // the database's one write lock).
+    std::string rowLock() const;
+    // Reads the survey status of a quote and locks the quote's row; nothing when there is no such quote.
+    std::optional<std::pair<std::string, SurveyStatus>> lockQuote(SqlConnection& connection,
+                                                                  const QuoteKey& key);
+    void applyChange(SqlConnection& connection, const SurveyChange& change, const SurveyChangeSet& changeSet);
+
+    SqlDialect m_dialect;
+    ConnectionPool m_pool;
+};
+
+} // namespace pqv::appserver

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "appserver/store/SqlStore.h"
+
+#include <string>
+
+namespace pqv::appserver {
+
+// The embedded store: one SQLite file in write-ahead-log mode, shared by the server's threads through a
+// pool of connections (many readers, one writer at a time).
+class SqliteStore : public SqlStore {
+public:
+    SqliteStore(const std::string& path, std::size_t maximumConnections);
+};
+
+} // namespace pqv::appserver

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "appserver/model/AllowedAnswer.h"
+#include "appserver/model/Catalog.h"
+#include "appserver/model/Operator.h"
+#include "appserver/model/Quote.h"
+#include "appserver/model/QuoteFilter.h"
+#include "appserver/model/QuoteKey.h"
+#include "appserver/model/QuoteListEntry.h"
+#include "appserver/model/RecordedAnswer.h"
+#include "appserver/model/SurveyChangeSet.h"
+#include "appserver/model/SurveyItem.h"
+#include "appserver/model/SurveyStatus.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pqv::appserver {
+
+// Where quotes, surveys, answers and operators are kept. Every member function runs in one transaction of
+// its own; a write that breaks a rule throws Refusal and leaves the store as it was, a failure of the
+// database throws StoreError. Safe to call from several threads at once.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // Creates the tables and indexes that are missing; existing data stays.
+    virtual void createSchema() = 0;
+
+    // The quotes that pass the filter, ordered by quote number.
+    virtual std::vector<QuoteListEntry> quotes(const QuoteFilter& filter) = 0;
+    virtual std::optional<Quote> quote(const QuoteKey& key) = 0;
+    virtual std::int64_t quoteCount() = 0;
+    // One item per survey indicator, ordered by indicator code; empty when the quote does not exist.
+    virtual std::vector<SurveyItem> surveyItems(const QuoteKey& key) = 0;
+    // The allowed answers of an indicator in their order.
+    virtual std::vector<AllowedAnswer> allowedAnswers(const std::string& indicatorKey) = 0;
+    virtual std::vector<RecordedAnswer> recordedAnswers(const QuoteKey& key) = 0;
+    virtual std::optional<Operator> findOperator(const std::string& code) = 0;
+
+    // Applies a survey sheet's change log whole or not at all (rules in docs/server.md).
+    virtual void applySurveyChanges(const SurveyChangeSet& changeSet) = 0;
+    // Closes (Closed) or reopens (Pending) the survey of the quote with that sequence.
+    virtual void changeSurveyStatus(const QuoteKey& key, const std::string& sequence,
+                                    SurveyStatus status) = 0;
+    // Adds the operator or replaces its name and secret hash.
+    virtual void saveOperator(const Operator& op) = 0;
+
+    // Bulk loading of reference data, and of quotes with their recorded answers; one transaction each.
+    virtual void insertCatalog(const Catalog& catalog) = 0;
+    virtual void insertQuotes(const std::vector<Quote>& quotes,
+                              const std::vector<RecordedAnswer>& answers) = 0;
+};
+
+} // namespace pqv::appserver
