@@ -1,0 +1,7 @@
+#include "framework/Procurar.h"
+
+namespace pqv::framework::Procurar {
+
+bool boPrimVez = false;
+
+} // namespace pqv::framework::Procurar
