@@ -1,0 +1,29 @@
+#pragma once
+
+#include "toolkit/ui/MessageRequest.h"
+
+namespace pqv::ui {
+
+class Form;
+
+// What a user-interface platform does for the component model. The Qt skin shows real dialogs and runs
+// real nested event loops; HeadlessBackend answers from a script.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Shows a modal message box and waits for the answer: the index of the chosen button, or -1 when the
+    // box was closed without choosing.
+    virtual int showMessage(const MessageRequest& request) = 0;
+    // Runs the modal loop of a form that is shown modally: handles the user's input until
+    // form.finishModal() returns true. The form is already visible and active when this is called.
+    virtual void runModal(Form& form) = 0;
+    // The screen cursor changed (0 default, -11 hourglass).
+    virtual void setCursor(int cursor) = 0;
+    // The busy animation is shown or hidden.
+    virtual void setBusyAnimation(bool visible) = 0;
+    // The form is to be drawn now, before the current user action goes on.
+    virtual void repaint(Form& form) = 0;
+};
+
+} // namespace pqv::ui

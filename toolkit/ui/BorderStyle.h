@@ -1,0 +1,7 @@
+#pragma once
+
+namespace pqv::ui {
+
+enum class BorderStyle { None, Single };
+
+} // namespace pqv::ui

@@ -1,0 +1,102 @@
+#include "toolkit/ui/HeadlessBackend.h"
+
+#include "toolkit/ui/Form.h"
+
+namespace pqv::ui {
+
+void HeadlessBackend::queueAnswer(std::string buttonCaption) {
+    m_answers.emplace_back(std::move(buttonCaption));
+}
+
+void HeadlessBackend::queueAnswerIndex(int index) {
+    m_answers.emplace_back(index);
+}
+
+void HeadlessBackend::queueModal(std::function<void(Form& form)> steps) {
+    m_modalSteps.push_back(std::move(steps));
+}
+
+std::string HeadlessBackend::withoutAccelerators(std::string_view caption) {
+    std::string result;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&')
+                result += caption[++i];
+            continue;
+        }
+        result += caption[i];
+    }
+    return result;
+}
+
+int HeadlessBackend::findButton(const std::vector<std::string>& buttons, std::string_view caption) {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i] == caption)
+            return static_cast<int>(i);
+    }
+    std::string plain = withoutAccelerators(caption);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (withoutAccelerators(buttons[i]) == plain)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int HeadlessBackend::showMessage(const MessageRequest& request) {
+    RecordedMessage message { request.kind, request.caption, request.text, request.buttons, -1 };
+    m_messages.push_back(message);
+    std::size_t slot = m_messages.size() - 1;
+    int answer = -1;
+    if (m_scriptedUser) {
+        answer = m_scriptedUser->answerMessage(message);
+    } else if (!m_answers.empty()) {
+        auto next = std::move(m_answers.front());
+        m_answers.pop_front();
+        if (const auto* index = std::get_if<int>(&next)) {
+            answer = *index;
+        } else {
+            const auto& caption = std::get<std::string>(next);
+            answer = findButton(request.buttons, caption);
+            if (answer < 0)
+                throw HeadlessError("A caixa \"" + request.text + "\" não tem o botão \"" + caption + "\".");
+        }
+    } else if (request.buttons.size() == 1) {
+        answer = 0;
+    } else {
+        throw HeadlessError("Nenhuma resposta programada para a caixa \"" + request.text + "\".");
+    }
+    m_messages[slot].answer = answer;
+    return answer;
+}
+
+void HeadlessBackend::runModal(Form& form) {
+    if (m_scriptedUser) {
+        m_scriptedUser->workInModal(form);
+        return;
+    }
+    if (m_modalSteps.empty())
+        throw HeadlessError("Nenhum passo programado para o diálogo \"" + form.caption() + "\".");
+    auto steps = std::move(m_modalSteps.front());
+    m_modalSteps.pop_front();
+    steps(form);
+    if (!form.finishModal())
+        throw HeadlessError("O diálogo \"" + form.caption() +
+                            "\" continua aberto depois dos passos programados.");
+}
+
+void HeadlessBackend::setCursor(int cursor) {
+    m_cursor = cursor;
+    m_cursorHistory.push_back(cursor);
+}
+
+void HeadlessBackend::setBusyAnimation(bool visible) {
+    if (visible && !m_busy)
+        ++m_busyShows;
+    m_busy = visible;
+}
+
+void HeadlessBackend::repaint(Form&) {
+    ++m_repaints;
+}
+
+} // namespace pqv::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "toolkit/ui/CustomEdit.h"
+
+#include <string>
+#include <vector>
+
+namespace pqv::ui {
+
+// A multi-line text box: Enter starts a new line (lines are separated by "\r\n").
+class Memo : public CustomEdit {
+public:
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool wrap) {
+        m_wordWrap = wrap;
+        notifyChanged(ControlChange::Appearance);
+    }
+    std::vector<std::string> lines() const;
+
+protected:
+    void keyPress(char32_t& ch) override;
+
+private:
+    bool m_wordWrap = true;
+};
+
+} // namespace pqv::ui

@@ -1,0 +1,211 @@
+#include "toolkit/ui/UserInput.h"
+
+#include "toolkit/ui/Application.h"
+#include "toolkit/ui/Form.h"
+#include "toolkit/ui/Key.h"
+#include "toolkit/ui/MainMenu.h"
+#include "toolkit/ui/MenuItem.h"
+#include "toolkit/ui/PageControl.h"
+#include "toolkit/ui/TabSheet.h"
+#include "toolkit/ui/Utf8.h"
+
+namespace pqv::ui {
+
+namespace {
+
+// The character a key types, or 0. Keys with Ctrl or Alt type nothing.
+char32_t characterOfKey(int key, ShiftState shift) {
+    if (shift.has(Modifier::Ctrl) || shift.has(Modifier::Alt))
+        return 0;
+    switch (key) {
+    case Key::Back:
+        return U'\b';
+    case Key::Return:
+        return U'\r';
+    case Key::Escape:
+        return 0x1B;
+    case Key::Space:
+        return U' ';
+    case Key::Tab:
+        return U'\t';
+    default:
+        break;
+    }
+    if (key >= 'A' && key <= 'Z')
+        return static_cast<char32_t>(shift.has(Modifier::Shift) ? key : key - 'A' + 'a');
+    if (key >= '0' && key <= '9')
+        return static_cast<char32_t>(key);
+    return 0;
+}
+
+bool isModifierKey(int key) {
+    return key == Key::Shift || key == Key::Control || key == Key::Menu;
+}
+
+// Menu shortcuts of the active form, and for a multiple-document child those of the main window.
+bool dispatchShortCut(Application& app, Form& form, int key, ShiftState shift) {
+    if (isModifierKey(key))
+        return false;
+    int value = shortCut(key, shift);
+    if (form.menu() && form.menu()->dispatchShortCut(value))
+        return true;
+    Form* main = app.mainForm();
+    if (form.formStyle() == FormStyle::MdiChild && main && main != &form && main->menu())
+        return main->menu()->dispatchShortCut(value);
+    return false;
+}
+
+} // namespace
+
+UserInput::UserInput(Application& application)
+    : m_application(application) {}
+
+bool UserInput::reachable(const Control& control) const {
+    Form* form = control.form();
+    if (!form || !form->visible())
+        return false;
+    Form* modal = m_application.modalForm();
+    if (modal && form != modal)
+        return false;
+    return control.isEnabledInTree() && control.isVisibleInTree();
+}
+
+bool UserInput::bringToFocus(Control& control) {
+    Form* form = control.form();
+    if (form != m_application.activeForm())
+        form->show();
+    if (!control.focused())
+        form->moveFocus(&control);
+    return control.focused();
+}
+
+void UserInput::click(Control& control) {
+    m_application.dispatch([&] {
+        if (!reachable(control))
+            return;
+        if (control.acceptsFocus()) {
+            if (!bringToFocus(control))
+                return;
+        } else if (control.form() != m_application.activeForm()) {
+            control.form()->show();
+        }
+        control.performClick();
+    });
+}
+
+void UserInput::focus(Control& control) {
+    m_application.dispatch([&] {
+        if (reachable(control) && control.canFocus())
+            bringToFocus(control);
+    });
+}
+
+void UserInput::deliverCharacter(Control& target, char32_t ch) {
+    if (target.onKeyPress)
+        target.onKeyPress(target, ch);
+    if (ch != 0)
+        target.keyPress(ch);
+}
+
+void UserInput::deliverKey(int key, ShiftState shift) {
+    Form* form = m_application.activeForm();
+    if (!form)
+        return;
+    if (dispatchShortCut(m_application, *form, key, shift))
+        return;
+    Control* target = form->activeControl();
+    if (!target || !target->isEnabledInTree() || !target->isVisibleInTree())
+        return;
+    if (key == Key::Tab && !shift.has(Modifier::Ctrl) && !shift.has(Modifier::Alt) && !target->wantsTab()) {
+        form->selectNext(!shift.has(Modifier::Shift));
+        return;
+    }
+    int filtered = key;
+    if (target->onKeyDown)
+        target->onKeyDown(*target, filtered, shift);
+    if (filtered != 0)
+        target->keyDown(filtered, shift);
+    // The character of the key was queued with it: it follows even when the key was discarded.
+    if (char32_t ch = characterOfKey(key, shift))
+        deliverCharacter(*target, ch);
+}
+
+void UserInput::pressKey(int key, ShiftState shift) {
+    m_application.dispatch([&] { deliverKey(key, shift); });
+}
+
+void UserInput::pressKey(Control& control, int key, ShiftState shift) {
+    bool ready = false;
+    m_application.dispatch(
+        [&] { ready = reachable(control) && control.canFocus() && bringToFocus(control); });
+    if (ready)
+        pressKey(key, shift);
+}
+
+void UserInput::typeText(std::string_view text) {
+    for (char32_t ch : toUtf32(text)) {
+        if (ch == U'\n')
+            ch = U'\r';
+        m_application.dispatch([&] {
+            Form* form = m_application.activeForm();
+            if (!form)
+                return;
+            KeyStroke stroke = keyForCharacter(ch);
+            if (dispatchShortCut(m_application, *form, stroke.key, stroke.shift))
+                return;
+            Control* target = form->activeControl();
+            if (!target || !target->isEnabledInTree() || !target->isVisibleInTree())
+                return;
+            int filtered = stroke.key;
+            if (target->onKeyDown)
+                target->onKeyDown(*target, filtered, stroke.shift);
+            if (filtered != 0)
+                target->keyDown(filtered, stroke.shift);
+            deliverCharacter(*target, ch);
+        });
+    }
+}
+
+void UserInput::type(Control& control, std::string_view text) {
+    bool ready = false;
+    m_application.dispatch(
+        [&] { ready = reachable(control) && control.canFocus() && bringToFocus(control); });
+    if (ready)
+        typeText(text);
+}
+
+void UserInput::chooseMenu(MenuItem& item) {
+    m_application.dispatch([&] {
+        auto* form = dynamic_cast<Form*>(item.owner());
+        Form* modal = m_application.modalForm();
+        if (modal && form != modal)
+            return;
+        if (item.isSeparator() || !item.visible() || !item.isEnabledInTree())
+            return;
+        item.click();
+    });
+}
+
+void UserInput::selectTab(PageControl& pageControl, TabSheet& page) {
+    m_application.dispatch([&] {
+        if (!reachable(pageControl))
+            return;
+        if (pageControl.canFocus()) {
+            if (!bringToFocus(pageControl))
+                return;
+        }
+        pageControl.selectByUser(page);
+    });
+}
+
+void UserInput::closeForm(Form& form) {
+    m_application.dispatch([&] {
+        Form* modal = m_application.modalForm();
+        if (modal && &form != modal)
+            return;
+        if (form.visible())
+            form.close();
+    });
+}
+
+} // namespace pqv::ui

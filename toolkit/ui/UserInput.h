@@ -1,0 +1,62 @@
+#pragma once
+
+#include "toolkit/ui/ShiftState.h"
+
+#include <string>
+#include <string_view>
+
+namespace pqv::ui {
+
+class Application;
+class Control;
+class DBGrid;
+class Form;
+class MenuItem;
+class PageControl;
+class TabSheet;
+
+// The user at the keyboard and mouse. Every call is one user action, run inside the application's
+// dispatch (so an exception ends that action and is shown, an abort is silent). The Qt skin, tests and
+// scenario scripts drive the model only through these calls.
+//
+// A control the user cannot reach does nothing: disabled or hidden (itself or a parent), or on another
+// form while a modal form is open.
+class UserInput {
+public:
+    explicit UserInput(Application& application);
+
+    // Clicks the control: a control that takes the focus gets it first (a refused exit ends the click),
+    // then the control's own click (a check box toggles, a radio button checks, a button runs onClick).
+    void click(Control& control);
+    // Moves the focus to the control, as clicking into it or tabbing to it does.
+    void focus(Control& control);
+    // Presses a key on the focused control of the active form: menu shortcuts first, Tab moves the focus
+    // unless the control takes it, else onKeyDown, the control's own reaction, and for keys that type a
+    // character (Backspace, Enter, Escape, Space) onKeyPress and its own reaction.
+    void pressKey(int key, ShiftState shift = {});
+    // Focuses the control (when it is not focused yet), then presses the key.
+    void pressKey(Control& control, int key, ShiftState shift = {});
+    // Types UTF-8 text into the focused control, one character after the other; each character is a key
+    // (onKeyDown with its key code) followed by the character (onKeyPress). "\n" is Enter.
+    void typeText(std::string_view text);
+    // Focuses the control (when it is not focused yet; entering selects its text), then types.
+    void type(Control& control, std::string_view text);
+    void chooseMenu(MenuItem& item);
+    void selectTab(PageControl& pageControl, TabSheet& page);
+    // The close box of the form.
+    void closeForm(Form& form);
+    // In a data-aware grid: clicks the cell (row from 0, column index in the grid's columns), and chooses an
+    // entry of the current column's pick list.
+    void selectCell(DBGrid& grid, int row, int column);
+    void choosePickItem(DBGrid& grid, std::string_view item);
+
+private:
+    bool reachable(const Control& control) const;
+    bool bringToFocus(Control& control);
+    void deliverKey(int key, ShiftState shift);
+    void deliverCharacter(Control& target, char32_t ch);
+
+    Application& m_application;
+};
+
+} // namespace pqv::ui

@@ -1,0 +1,232 @@
+#include "UiFixture.h"
+
+#include "toolkit/data/Abort.h"
+#include "toolkit/ui/Button.h"
+#include "toolkit/ui/Dialogs.h"
+#include "toolkit/ui/Edit.h"
+#include "toolkit/ui/ModalResult.h"
+#include "toolkit/ui/SpeedButton.h"
+
+#include <stdexcept>
+
+namespace pqv::ui::test {
+namespace {
+
+// A dialog with a confirm button (modal result OK) and a flat cancel button that closes the form.
+class Dialog : public Form {
+public:
+    Button& btnOk = create<Button>("btnOk");
+    SpeedButton& sbtCancel = create<SpeedButton>("sbtCancel");
+    Edit& edtValor = create<Edit>("edtValor");
+
+    Dialog() {
+        setFormStyle(FormStyle::Dialog);
+        setCaption("Diálogo");
+        edtValor.setParent(this);
+        btnOk.setParent(this);
+        btnOk.setModalResult(ModalResult::Ok);
+        sbtCancel.setParent(this);
+        sbtCancel.onClick = [this](Control&) {
+            close();
+        };
+    }
+};
+
+class FormTest : public UiFixture {};
+
+TEST_F(FormTest, ShowModalReturnsTheResultOfTheButtonAndOfClose) {
+    struct Case {
+        const char* what;
+        std::function<void(UserInput&, Dialog&)> steps;
+        int result;
+    };
+    const std::vector<Case> cases {
+        { "button with modal result", [](UserInput& u, Dialog& d) { u.click(d.btnOk); }, ModalResult::Ok },
+        { "close", [](UserInput& u, Dialog& d) { u.click(d.sbtCancel); }, ModalResult::Cancel },
+        { "close box", [](UserInput& u, Dialog& d) { u.closeForm(d); }, ModalResult::Cancel },
+        { "code", [](UserInput&, Dialog& d) { d.setModalResult(ModalResult::Yes); }, ModalResult::Yes },
+    };
+    for (const auto& c : cases) {
+        Dialog& dialog = app.createForm<Dialog>("frmDialogo");
+        backend.queueModal([&](Form&) { c.steps(user, dialog); });
+        int result = 0;
+        app.dispatch([&] { result = dialog.showModal(); });
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_FALSE(dialog.visible()) << c.what;
+        EXPECT_FALSE(dialog.isModal()) << c.what;
+        app.destroyComponent(dialog);
+    }
+}
+
+TEST_F(FormTest, ResultStaysValidWhenTheDialogFreesItself) {
+    Dialog& dialog = app.createForm<Dialog>("frmDialogo");
+    dialog.onClose = [](Form&, CloseAction& action) {
+        action = CloseAction::Free;
+    };
+    bool destroyed = false;
+    dialog.destroying.connect([&](Component&) { destroyed = true; });
+    backend.queueModal([&](Form&) { user.click(dialog.btnOk); });
+    int result = 0;
+    app.dispatch([&] {
+        result = dialog.showModal();
+        // Freed only once the user action has ended.
+        EXPECT_FALSE(destroyed);
+    });
+    EXPECT_EQ(result, ModalResult::Ok);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(app.findComponent("frmDialogo"), nullptr);
+}
+
+TEST_F(FormTest, RefusedCloseKeepsTheModalFormOpen) {
+    Dialog& dialog = app.createForm<Dialog>("frmDialogo");
+    int closeAttempts = 0;
+    dialog.onCloseQuery = [&](Form&, bool& canClose) {
+        canClose = ++closeAttempts > 1;
+    };
+    backend.queueModal([&](Form&) {
+        user.click(dialog.btnOk);
+        EXPECT_TRUE(dialog.visible());
+        EXPECT_EQ(dialog.modalResult(), ModalResult::None);
+        user.click(dialog.sbtCancel);
+    });
+    int result = 0;
+    app.dispatch([&] { result = dialog.showModal(); });
+    EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_EQ(closeAttempts, 2);
+}
+
+TEST_F(FormTest, CloseActionNoneKeepsTheModalFormOpen) {
+    Dialog& dialog = app.createForm<Dialog>("frmDialogo");
+    bool refuse = true;
+    dialog.onClose = [&](Form&, CloseAction& action) {
+        if (refuse)
+            action = CloseAction::None;
+        refuse = false;
+    };
+    backend.queueModal([&](Form&) {
+        user.click(dialog.btnOk);
+        EXPECT_TRUE(dialog.visible());
+        user.click(dialog.btnOk);
+    });
+    int result = 0;
+    app.dispatch([&] { result = dialog.showModal(); });
+    EXPECT_EQ(result, ModalResult::Ok);
+}
+
+TEST_F(FormTest, ModalLoopShowsTheDefaultCursorAndRestoresTheCallersCursor) {
+    Dialog& dialog = app.createForm<Dialog>("frmDialogo");
+    int cursorInside = 99;
+    backend.queueModal([&](Form&) {
+        cursorInside = app.cursor();
+        user.click(dialog.btnOk);
+    });
+    app.dispatch([&] {
+        app.setCursor(Cursor::HourGlass);
+        dialog.showModal();
+        EXPECT_EQ(app.cursor(), Cursor::HourGlass);
+        app.setCursor(Cursor::Default);
+    });
+    EXPECT_EQ(cursorInside, Cursor::Default);
+    EXPECT_EQ(backend.cursorHistory(),
+              (std::vector<int> { Cursor::HourGlass, Cursor::Default, Cursor::HourGlass, Cursor::Default }));
+}
+
+TEST_F(FormTest, ControlsOfOtherFormsAreOutOfReachWhileADialogIsModal) {
+    Form& main = shownForm("frmPrincipal");
+    SpeedButton& behind = main.create<SpeedButton>("sbtAtras");
+    behind.setParent(&main);
+    int clicks = 0;
+    behind.onClick = [&](Control&) {
+        ++clicks;
+    };
+    Dialog& dialog = app.createForm<Dialog>("frmDialogo");
+    backend.queueModal([&](Form&) {
+        user.click(behind);
+        user.click(dialog.btnOk);
+    });
+    app.dispatch([&] { dialog.showModal(); });
+    user.click(behind);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FormTest, LifecycleEventsOfAChildWindowRunInOrder) {
+    struct Child : Form {
+        Child() { setFormStyle(FormStyle::MdiChild); }
+    };
+    auto hook = [this](Form& form) {
+        form.onShow = [this](Form&) {
+            trace.push_back("show");
+        };
+        form.onActivate = [this](Form&) {
+            trace.push_back("activate");
+        };
+        form.onClose = [this](Form&, CloseAction& action) {
+            trace.push_back(action == CloseAction::Minimize ? "close(minimize)" : "close(other)");
+            action = CloseAction::Free;
+        };
+    };
+    Child& child = app.createForm<Child>("frmFilho");
+    EXPECT_TRUE(child.visible()); // a child window is visible from its creation
+    hook(child);
+    child.onCreate = nullptr;
+    app.dispatch([&] {
+        child.show();
+        child.show();
+    });
+    user.closeForm(child);
+    EXPECT_EQ(trace, (std::vector<std::string> { "activate", "close(minimize)" }));
+    EXPECT_EQ(app.findComponent("frmFilho"), nullptr);
+}
+
+TEST_F(FormTest, CreateEventRunsOnceAndAFailureDestroysTheForm) {
+    struct Failing : Form {
+        Failing() {
+            onCreate = [](Form&) {
+                throw std::runtime_error("Falha ao conectar.");
+            };
+        }
+    };
+    EXPECT_THROW(app.createForm<Failing>("frmFalha"), std::runtime_error);
+    EXPECT_EQ(app.findComponent("frmFalha"), nullptr);
+}
+
+TEST_F(FormTest, ReturningFromAMessageActivatesATopLevelFormAgainButNotAChildWindow) {
+    struct Child : Form {
+        Child() { setFormStyle(FormStyle::MdiChild); }
+    };
+    Form& top = shownForm("frmTopo");
+    int topActivations = 0;
+    top.onActivate = [&](Form&) {
+        ++topActivations;
+    };
+    app.dispatch([] { showMessage("Olá."); });
+    EXPECT_EQ(topActivations, 1);
+
+    Child& child = app.createForm<Child>("frmFilho");
+    int childActivations = 0;
+    child.onActivate = [&](Form&) {
+        ++childActivations;
+    };
+    app.dispatch([&] { child.show(); });
+    app.dispatch([] { showMessage("Olá."); });
+    EXPECT_EQ(childActivations, 1);
+}
+
+TEST_F(FormTest, RepaintGoesToTheBackend) {
+    Form& form = shownForm();
+    form.repaint();
+    EXPECT_EQ(backend.repaintCount(), 1);
+}
+
+TEST_F(FormTest, DialogLeftOpenByItsStepsIsAScriptError) {
+    Dialog& dialog = app.createForm<Dialog>("frmDialogo");
+    backend.queueModal([](Form&) {});
+    app.dispatch([&] { dialog.showModal(); });
+    EXPECT_FALSE(dialog.isModal());
+    ASSERT_EQ(backend.messages().size(), 1u);
+    EXPECT_EQ(backend.messages()[0].text,
+              "O diálogo \"Diálogo\" continua aberto depois dos passos programados.");
+}
+
+} // namespace
+} // namespace pqv::ui::test
