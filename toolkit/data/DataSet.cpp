@@ -233,6 +233,14 @@ void DataSet::openWith(Packet&& packet, const Layout& layout) {
             m_fields[i]->m_slot = layout.columns[i];
     releaseRows();
     m_columns = packet.m_fields;
+    // A declared field's column takes the field's type and size: what the set writes must fit it.
+    for (const auto& field : m_fields) {
+        if (field->isCalculated())
+            continue;
+        FieldDef& column = m_columns[static_cast<std::size_t>(field->m_slot)];
+        column.type = field->dataType();
+        column.size = field->size();
+    }
     installRows(std::move(packet));
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
