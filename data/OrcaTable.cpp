@@ -27,4 +27,10 @@ void declareOrcaFields(DataSet& dataSet) {
     text("IDSTATUSAUDI", 1);
 }
 
+std::vector<FieldDef> orcaPacketFields() {
+    DataSet dataSet("cdsOrca");
+    declareOrcaFields(dataSet);
+    return dataSet.data().fields();
+}
+
 } // namespace pqv::data

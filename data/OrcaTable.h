@@ -1,5 +1,9 @@
 #pragma once
 
+#include "toolkit/data/FieldDef.h"
+
+#include <vector>
+
 namespace pqv::data {
 
 class DataSet;
@@ -8,5 +12,8 @@ class DataSet;
 // NRSEQORCAEVE, DTEVENTO, CDTIPOEVENTO, NMTIPOEVENTO, CDTPSERVEVEN, NMTPSERVEVEN, CDCLIENTE,
 // NMFANTCLIE, IDSITUORCEVE, NMORCA (calculated, not in packets), IDSTATUSAUDI.
 void declareOrcaFields(DataSet& dataSet);
+
+// The columns of cdsOrca's packets (its data fields, in order), for building them elsewhere.
+std::vector<FieldDef> orcaPacketFields();
 
 } // namespace pqv::data

@@ -21,4 +21,10 @@ void declarePesqSatisfAuxFields(DataSet& dataSet) {
     add("CDCLIENTE", 21, false, "");
 }
 
+std::vector<FieldDef> pesqSatisfAuxPacketFields() {
+    DataSet dataSet("cdsPesqSatisfAux");
+    declarePesqSatisfAuxFields(dataSet);
+    return dataSet.data().fields();
+}
+
 } // namespace pqv::data

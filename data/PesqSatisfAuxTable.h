@@ -1,5 +1,9 @@
 #pragma once
 
+#include "toolkit/data/FieldDef.h"
+
+#include <vector>
+
 namespace pqv::data {
 
 class DataSet;
@@ -8,5 +12,8 @@ class DataSet;
 // set: CDARVINSPEC, CDINSPECAO, NMINSPECAO, CDRESPINSPEC, NMRESPINSPEC, CDFILIAL, NRORCAEVENTO,
 // CDCLIENTE. The sheet's other columns travel along hidden when the sheet's data is loaded into it.
 void declarePesqSatisfAuxFields(DataSet& dataSet);
+
+// The columns of cdsPesqSatisfAux's packets (its data fields, in order), for building them elsewhere.
+std::vector<FieldDef> pesqSatisfAuxPacketFields();
 
 } // namespace pqv::data

@@ -25,4 +25,10 @@ void declarePesqSatisfFields(DataSet& dataSet) {
     add("CDOPERADOR", FieldType::Text, 12, false, "");
 }
 
+std::vector<FieldDef> pesqSatisfPacketFields() {
+    DataSet dataSet("cdsPesqSatisf");
+    declarePesqSatisfFields(dataSet);
+    return dataSet.data().fields();
+}
+
 } // namespace pqv::data

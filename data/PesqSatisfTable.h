@@ -1,5 +1,9 @@
 #pragma once
 
+#include "toolkit/data/FieldDef.h"
+
+#include <vector>
+
 namespace pqv::data {
 
 class DataSet;
@@ -8,5 +12,8 @@ class DataSet;
 // CDINSPECAO, NMINSPECAO, CDRESPINSPEC, NMRESPINSPEC, CDFILIAL, NRORCAEVENTO, CDCLIENTE, VRINIFAIXRES,
 // TXRESPINSAUD, CDOPERADOR.
 void declarePesqSatisfFields(DataSet& dataSet);
+
+// The columns of cdsPesqSatisf's packets (its data fields, in order), for building them elsewhere.
+std::vector<FieldDef> pesqSatisfPacketFields();
 
 } // namespace pqv::data

@@ -9,4 +9,10 @@ void declareRespostaFields(DataSet& dataSet) {
     dataSet.addField("NMRESPINSPEC", FieldType::Text, 50);
 }
 
+std::vector<FieldDef> respostaPacketFields() {
+    DataSet dataSet("cdsResposta");
+    declareRespostaFields(dataSet);
+    return dataSet.data().fields();
+}
+
 } // namespace pqv::data
