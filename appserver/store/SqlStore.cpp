@@ -14,8 +14,6 @@ namespace {
 
 using Mode = SqlConnection::TransactionMode;
 
-constexpr int transactionAttempts = 5;
-
 // A statement text with its parameters numbered as they are added.
 class StatementBuilder {
 public:
@@ -130,6 +128,59 @@ bool exists(SqlConnection& connection, std::string_view sql, const std::vector<S
     return found;
 }
 
+void writeCatalog(SqlConnection& connection, const Catalog& catalog) {
+    using Rows = std::vector<std::vector<SqlValue>>;
+    Rows branches, clients, serviceTypes, eventTypes, indicators, answers;
+    for (const auto& branch : catalog.branches)
+        branches.push_back({ branch.code, branch.name });
+    for (const auto& client : catalog.clients)
+        clients.push_back({ client.code, client.tradeName });
+    for (const auto& type : catalog.serviceTypes)
+        serviceTypes.push_back({ type.code, type.name });
+    for (const auto& type : catalog.eventTypes)
+        eventTypes.push_back({ type.code, type.name });
+    for (const auto& indicator : catalog.indicators)
+        indicators.push_back({ indicator.key, indicator.treeCode, indicator.text, indicator.rangeStart });
+    // Each indicator's answers are numbered in the order the catalog gives them.
+    std::string previousKey;
+    std::int64_t order = 0;
+    for (const auto& answer : catalog.allowedAnswers) {
+        order = answer.indicatorKey == previousKey ? order + 1 : 1;
+        previousKey = answer.indicatorKey;
+        answers.push_back({ answer.indicatorKey, answer.code, answer.text, order });
+    }
+    connection.insertRows("FILIAL", { "CDFILIAL", "NMFILIAL" }, branches);
+    connection.insertRows("CLIENTE", { "CDCLIENTE", "NMFANTCLIE" }, clients);
+    connection.insertRows("TIPOSERVEVEN", { "CDTPSERVEVEN", "NMTPSERVEVEN" }, serviceTypes);
+    connection.insertRows("TIPOEVENTO", { "CDTIPOEVENTO", "NMTIPOEVENTO" }, eventTypes);
+    connection.insertRows("INSPECAO", { "CDINSPECAO", "CDARVINSPEC", "NMINSPECAO", "VRINIFAIXRES" },
+                          indicators);
+    connection.insertRows("RESPINSPEC", { "CDINSPECAO", "CDRESPINSPEC", "NMRESPINSPEC", "NRORDEM" }, answers);
+}
+
+void writeQuotes(SqlConnection& connection, const std::vector<Quote>& quotes,
+                 const std::vector<RecordedAnswer>& answers) {
+    std::vector<std::vector<SqlValue>> quoteRows, answerRows;
+    quoteRows.reserve(quotes.size());
+    answerRows.reserve(answers.size());
+    for (const auto& q : quotes)
+        quoteRows.push_back({ q.branchCode, q.number, q.sequence, q.eventDate, q.eventTypeCode,
+                              q.serviceTypeCode, q.clientCode, q.situation,
+                              std::string(surveyStatusCode(q.surveyStatus)) });
+    for (const auto& a : answers)
+        answerRows.push_back({ a.branchCode, a.quoteNumber, a.indicatorKey,
+                               a.answerCode ? SqlValue { *a.answerCode } : SqlValue {}, a.observation,
+                               a.operatorCode, a.recordedAt });
+    connection.insertRows("ORCAEVENTO",
+                          { "CDFILIAL", "NRORCAEVENTO", "NRSEQORCAEVE", "DTEVENTO", "CDTIPOEVENTO",
+                            "CDTPSERVEVEN", "CDCLIENTE", "IDSITUORCEVE", "IDSTATUSAUDI" },
+                          quoteRows);
+    connection.insertRows("RESPINSAUD",
+                          { "CDFILIAL", "NRORCAEVENTO", "CDINSPECAO", "CDRESPINSPEC", "TXRESPINSAUD",
+                            "CDOPERADOR", "DTRESPINSAUD" },
+                          answerRows);
+}
+
 } // namespace
 
 SqlStore::SqlStore(SqlDialect dialect, ConnectionPool::Factory factory, std::size_t maximumConnections)
@@ -137,7 +188,7 @@ SqlStore::SqlStore(SqlDialect dialect, ConnectionPool::Factory factory, std::siz
     , m_pool(std::move(factory), maximumConnections) {}
 
 template <typename Work>
-auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work) {
+auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work, int attempts) {
     for (int attempt = 1;; ++attempt) {
         auto connection = m_pool.acquire();
         try {
@@ -153,7 +204,7 @@ auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work) {
             }
         } catch (const TransactionConflict&) {
             connection->rollback();
-            if (attempt == transactionAttempts)
+            if (attempt >= attempts)
                 throw;
         } catch (...) {
             connection->rollback();
@@ -448,60 +499,32 @@ void SqlStore::saveOperator(const Operator& op) {
     });
 }
 
-void SqlStore::insertCatalog(const Catalog& catalog) {
-    using Rows = std::vector<std::vector<SqlValue>>;
-    Rows branches, clients, serviceTypes, eventTypes, indicators, answers;
-    for (const auto& branch : catalog.branches)
-        branches.push_back({ branch.code, branch.name });
-    for (const auto& client : catalog.clients)
-        clients.push_back({ client.code, client.tradeName });
-    for (const auto& type : catalog.serviceTypes)
-        serviceTypes.push_back({ type.code, type.name });
-    for (const auto& type : catalog.eventTypes)
-        eventTypes.push_back({ type.code, type.name });
-    for (const auto& indicator : catalog.indicators)
-        indicators.push_back({ indicator.key, indicator.treeCode, indicator.text, indicator.rangeStart });
-    std::string previousKey;
-    std::int64_t order = 0;
-    for (const auto& answer : catalog.allowedAnswers) {
-        order = answer.indicatorKey == previousKey ? order + 1 : 1;
-        previousKey = answer.indicatorKey;
-        answers.push_back({ answer.indicatorKey, answer.code, answer.text, order });
-    }
-    inTransaction(Mode::Write, [&](SqlConnection& connection) {
-        connection.insertRows("FILIAL", { "CDFILIAL", "NMFILIAL" }, branches);
-        connection.insertRows("CLIENTE", { "CDCLIENTE", "NMFANTCLIE" }, clients);
-        connection.insertRows("TIPOSERVEVEN", { "CDTPSERVEVEN", "NMTPSERVEVEN" }, serviceTypes);
-        connection.insertRows("TIPOEVENTO", { "CDTIPOEVENTO", "NMTIPOEVENTO" }, eventTypes);
-        connection.insertRows("INSPECAO", { "CDINSPECAO", "CDARVINSPEC", "NMINSPECAO", "VRINIFAIXRES" },
-                              indicators);
-        connection.insertRows("RESPINSPEC", { "CDINSPECAO", "CDRESPINSPEC", "NMRESPINSPEC", "NRORDEM" },
-                              answers);
+bool SqlStore::empty() {
+    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        return !exists(connection, "SELECT 1 FROM FILIAL LIMIT 1", {});
     });
 }
 
+void SqlStore::insertCatalog(const Catalog& catalog) {
+    inTransaction(Mode::Write, [&](SqlConnection& connection) { writeCatalog(connection, catalog); });
+}
+
 void SqlStore::insertQuotes(const std::vector<Quote>& quotes, const std::vector<RecordedAnswer>& answers) {
-    std::vector<std::vector<SqlValue>> quoteRows, answerRows;
-    quoteRows.reserve(quotes.size());
-    answerRows.reserve(answers.size());
-    for (const auto& q : quotes)
-        quoteRows.push_back({ q.branchCode, q.number, q.sequence, q.eventDate, q.eventTypeCode,
-                              q.serviceTypeCode, q.clientCode, q.situation,
-                              std::string(surveyStatusCode(q.surveyStatus)) });
-    for (const auto& a : answers)
-        answerRows.push_back({ a.branchCode, a.quoteNumber, a.indicatorKey,
-                               a.answerCode ? SqlValue { *a.answerCode } : SqlValue {}, a.observation,
-                               a.operatorCode, a.recordedAt });
-    inTransaction(Mode::Write, [&](SqlConnection& connection) {
-        connection.insertRows("ORCAEVENTO",
-                              { "CDFILIAL", "NRORCAEVENTO", "NRSEQORCAEVE", "DTEVENTO", "CDTIPOEVENTO",
-                                "CDTPSERVEVEN", "CDCLIENTE", "IDSITUORCEVE", "IDSTATUSAUDI" },
-                              quoteRows);
-        connection.insertRows("RESPINSAUD",
-                              { "CDFILIAL", "NRORCAEVENTO", "CDINSPECAO", "CDRESPINSPEC", "TXRESPINSAUD",
-                                "CDOPERADOR", "DTRESPINSAUD" },
-                              answerRows);
-    });
+    inTransaction(Mode::Write, [&](SqlConnection& connection) { writeQuotes(connection, quotes, answers); });
+}
+
+void SqlStore::load(const Catalog& catalog, const QuoteBatches& batches) {
+    // The batches are read once, so a failed load is not run again.
+    inTransaction(
+        Mode::Write,
+        [&](SqlConnection& connection) {
+            writeCatalog(connection, catalog);
+            std::vector<Quote> quotes;
+            std::vector<RecordedAnswer> answers;
+            while (batches(quotes, answers))
+                writeQuotes(connection, quotes, answers);
+        },
+        1);
 }
 
 } // namespace pqv::appserver

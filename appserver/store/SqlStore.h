@@ -25,14 +25,18 @@ public:
     void applySurveyChanges(const SurveyChangeSet& changeSet) override;
     void changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status) override;
     void saveOperator(const Operator& op) override;
+    bool empty() override;
     void insertCatalog(const Catalog& catalog) override;
     void insertQuotes(const std::vector<Quote>& quotes, const std::vector<RecordedAnswer>& answers) override;
+    void load(const Catalog& catalog, const QuoteBatches& batches) override;
 
     SqlDialect dialect() const { return m_dialect; }
 
 private:
+    // Runs the work in one transaction, again from the start when the database aborted it for a concurrent
+    // one (up to attempts times).
     template <typename Work>
-    auto inTransaction(SqlConnection::TransactionMode mode, Work&& work);
+    auto inTransaction(SqlConnection::TransactionMode mode, Work&& work, int attempts = 5);
 
     // What makes a read of a row lock it until the end of the transaction (SQLite's writers already hold
     // the database's one write lock).

@@ -58,7 +58,8 @@ SqliteConnection::SqliteConnection(const std::string& path, Settings settings) {
     sqlite3_extended_result_codes(m_database, 1);
     sqlite3_busy_timeout(m_database, settings.busyTimeoutMilliseconds);
     try {
-        executeScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
+        executeScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON; "
+                      "PRAGMA cache_size = -32768;");
     } catch (...) {
         sqlite3_close(m_database);
         m_database = nullptr;

@@ -13,6 +13,7 @@
 #include "appserver/model/SurveyStatus.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,10 +49,18 @@ public:
     // Adds the operator or replaces its name and secret hash.
     virtual void saveOperator(const Operator& op) = 0;
 
+    // True while the store holds no branch: nothing was loaded yet.
+    virtual bool empty() = 0;
+
     // Bulk loading of reference data, and of quotes with their recorded answers; one transaction each.
     virtual void insertCatalog(const Catalog& catalog) = 0;
     virtual void insertQuotes(const std::vector<Quote>& quotes,
                               const std::vector<RecordedAnswer>& answers) = 0;
+    // Fills the next batch of quotes and answers; false when there are no more.
+    using QuoteBatches =
+        std::function<bool(std::vector<Quote>& quotes, std::vector<RecordedAnswer>& answers)>;
+    // Loads reference data and then every batch, all in one transaction: whole or not at all.
+    virtual void load(const Catalog& catalog, const QuoteBatches& batches) = 0;
 };
 
 } // namespace pqv::appserver

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "appserver/demo/DemoCatalog.h"
+#include "appserver/store/Store.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace pqv::appserver {
+
+// The server's --init-demo: the schema, the demo data (only into a store that holds none yet), and the
+// operator of the host's settings file with a session secret that only the file knows; the store keeps
+// its hash. The secret is never printed or logged.
+class DemoSetup {
+public:
+    static constexpr const char* defaultOperator = "SUPERVISOR";
+    static constexpr std::int64_t defaultQuoteCount = 5000;
+
+    struct Options {
+        std::int64_t quoteCount { defaultQuoteCount };
+        std::uint64_t seed { DemoCatalog::defaultSeed };
+        // The host's settings file that receives the operator and the secret; none: no operator is made.
+        std::optional<std::filesystem::path> hostSettings;
+    };
+
+    struct Report {
+        bool dataCreated { false };
+        std::int64_t quotes { 0 };
+        std::int64_t answers { 0 };
+        std::string operatorCode;
+        bool secretIssued { false }; // false: the settings file already held this operator's secret
+    };
+
+    static Report run(Store& store, const Options& options);
+};
+
+} // namespace pqv::appserver
