@@ -1,6 +1,8 @@
 #include "toolkit/ui/UserInput.h"
 
 #include "toolkit/ui/Application.h"
+#include "toolkit/ui/DBGrid.h"
+#include "toolkit/ui/DBNavigator.h"
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/Key.h"
 #include "toolkit/ui/MainMenu.h"
@@ -205,6 +207,27 @@ void UserInput::closeForm(Form& form) {
             return;
         if (form.visible())
             form.close();
+    });
+}
+
+void UserInput::selectCell(DBGrid& grid, int row, int column) {
+    m_application.dispatch([&] {
+        if (reachable(grid) && bringToFocus(grid))
+            grid.selectCellByUser(row, column);
+    });
+}
+
+void UserInput::choosePickItem(DBGrid& grid, std::string_view item) {
+    m_application.dispatch([&] {
+        if (reachable(grid) && bringToFocus(grid))
+            grid.choosePickItemByUser(std::string(item));
+    });
+}
+
+void UserInput::clickNavigator(DBNavigator& navigator, NavigateButton button) {
+    m_application.dispatch([&] {
+        if (reachable(navigator))
+            navigator.clickButtonByUser(button);
     });
 }
 

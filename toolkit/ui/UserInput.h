@@ -10,6 +10,8 @@ namespace pqv::ui {
 class Application;
 class Control;
 class DBGrid;
+class DBNavigator;
+enum class NavigateButton;
 class Form;
 class MenuItem;
 class PageControl;
@@ -49,6 +51,8 @@ public:
     // entry of the current column's pick list.
     void selectCell(DBGrid& grid, int row, int column);
     void choosePickItem(DBGrid& grid, std::string_view item);
+    // Clicks a button of a navigator (it does not take the focus).
+    void clickNavigator(DBNavigator& navigator, NavigateButton button);
 
 private:
     bool reachable(const Control& control) const;
