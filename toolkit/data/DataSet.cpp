@@ -4,6 +4,7 @@
 #include "toolkit/data/DataSource.h"
 #include "toolkit/data/Windows1252.h"
 #include "toolkit/data/detail/FieldChecks.h"
+#include "toolkit/data/detail/PackedValues.h"
 
 #include <algorithm>
 
@@ -156,6 +157,7 @@ void DataSet::close() {
 }
 
 void DataSet::releaseRows() {
+    forgetColumnOffsets();
     std::string().swap(m_arena);
     std::vector<detail::RowRef>().swap(m_rows);
     std::vector<Change>().swap(m_changes);
@@ -259,32 +261,69 @@ DataSetState DataSet::effectiveState() const {
     return m_state == DataSetState::CalcFields ? m_stateBeforeCalc : m_state;
 }
 
-Value DataSet::readValue(const Field& field) const {
+DataSet::ValueSource DataSet::sourceOf(const Field& field) const {
     if (m_validatingField == &field)
-        return *m_validatingValue;
+        return { m_validatingValue, nullptr };
     if (!active())
-        return Value();
+        return {};
     if (field.isCalculated())
-        return m_calcValues[static_cast<std::size_t>(field.m_slot)];
-    const auto column = static_cast<std::size_t>(field.m_slot);
-    Value value;
+        return { &m_calcValues[static_cast<std::size_t>(field.m_slot)], nullptr };
     const DataSetState state = effectiveState();
     const bool editing = state == DataSetState::Edit || state == DataSetState::Insert;
-    if (m_overrideRow == bufferRow || (m_overrideRow == noOverride && editing)) {
-        value = m_buffer[column];
+    if (m_overrideRow == bufferRow || (m_overrideRow == noOverride && editing))
+        return { &m_buffer[static_cast<std::size_t>(field.m_slot)], nullptr };
+    const int row = m_overrideRow == noOverride ? m_current : m_overrideRow;
+    if (row < 0)
+        return {};
+    return { nullptr, &m_rows[static_cast<std::size_t>(row)] };
+}
+
+namespace {
+
+void padFixed(std::string& text, int size) {
+    const std::size_t characters = Windows1252::characterCount(text);
+    if (characters < static_cast<std::size_t>(size))
+        text.append(static_cast<std::size_t>(size) - characters, ' ');
+}
+
+} // namespace
+
+Value DataSet::readValue(const Field& field) const {
+    const ValueSource source = sourceOf(field);
+    if (source.value &&
+        (field.dataType() != FieldType::FixedText || source.value->type() != Value::Type::Text))
+        return *source.value;
+    if (source.value || source.row) {
+        if (field.dataType() == FieldType::FixedText) {
+            std::string text;
+            if (!readText(field, text))
+                return Value();
+            return Value(std::move(text));
+        }
+        return columnValue(*source.row, field.m_slot);
+    }
+    return Value();
+}
+
+bool DataSet::readText(const Field& field, std::string& text) const {
+    const ValueSource source = sourceOf(field);
+    text.clear();
+    if (source.value) {
+        if (source.value->type() != Value::Type::Text)
+            return false;
+        text = source.value->text();
+    } else if (source.row) {
+        const char* begin = m_arena.data() + source.row->offset;
+        const std::uint32_t offset = columnOffset(*source.row, field.m_slot);
+        detail::PackedReader reader(begin + offset, begin + source.row->size);
+        if (!reader.readTextInto(text))
+            return false;
     } else {
-        const int row = m_overrideRow == noOverride ? m_current : m_overrideRow;
-        if (row < 0)
-            return Value();
-        value = columnValue(m_rows[static_cast<std::size_t>(row)], field.m_slot);
+        return false;
     }
-    if (field.dataType() == FieldType::FixedText && value.type() == Value::Type::Text) {
-        const std::size_t characters = Windows1252::characterCount(value.text());
-        if (characters < static_cast<std::size_t>(field.size()))
-            value =
-                Value(value.text() + std::string(static_cast<std::size_t>(field.size()) - characters, ' '));
-    }
-    return value;
+    if (field.dataType() == FieldType::FixedText)
+        padFixed(text, field.size());
+    return true;
 }
 
 void DataSet::writeValue(Field& field, const Value& value) {

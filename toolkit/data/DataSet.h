@@ -197,8 +197,17 @@ private:
     static constexpr int noOverride = -2;
     static constexpr int bufferRow = -1;
 
+    // Where the active row's value of a field is: a held value, a stored row, or neither (null).
+    struct ValueSource {
+        const Value* value = nullptr;
+        const detail::RowRef* row = nullptr;
+    };
+
     // Field access (Field calls these).
+    ValueSource sourceOf(const Field& field) const;
     Value readValue(const Field& field) const;
+    // The text of a text field without building a Value; false (and "") for null.
+    bool readText(const Field& field, std::string& text) const;
     void writeValue(Field& field, const Value& value);
 
     // DataSet.cpp: fields, opening, loading, notifications.
@@ -231,11 +240,13 @@ private:
     void removeCurrentRow();
 
     // DataSetChangeLog.cpp: rows in the arena.
+    std::uint32_t columnOffset(const detail::RowRef& row, int column) const;
     Value columnValue(const detail::RowRef& row, int column) const;
     std::vector<Value> rowValues(const detail::RowRef& row) const;
     detail::RowRef appendToArena(const std::vector<Value>& values);
     bool sameValues(const std::vector<Value>& a, const std::vector<Value>& b) const;
     void compactArena();
+    void forgetColumnOffsets() { m_cachedRowOffset = UINT64_MAX; }
 
     std::string m_name;
     std::vector<std::unique_ptr<Field>> m_fields;
@@ -246,6 +257,9 @@ private:
     std::vector<detail::RowRef> m_rows; // visible rows; tag = change entry number (0 = unchanged)
     std::vector<Change> m_changes;
     int m_changeCount = 0;
+    // Where each column starts in the row read last, so that reading its fields does not rescan it.
+    mutable std::vector<std::uint32_t> m_columnOffsets;
+    mutable std::uint64_t m_cachedRowOffset = UINT64_MAX;
 
     DataSetState m_state = DataSetState::Inactive;
     DataSetState m_stateBeforeCalc = DataSetState::Inactive;

@@ -22,11 +22,23 @@ bool sameValue(const Value& a, const Value& b, FieldType type) {
 
 // --- Rows in the arena --------------------------------------------------------------------------------
 
+std::uint32_t DataSet::columnOffset(const detail::RowRef& row, int column) const {
+    if (row.offset != m_cachedRowOffset) {
+        const char* begin = m_arena.data() + row.offset;
+        m_columnOffsets.resize(m_columns.size());
+        detail::PackedReader scan(begin, begin + row.size);
+        for (std::uint32_t& offset : m_columnOffsets) {
+            offset = static_cast<std::uint32_t>(scan.position() - begin);
+            scan.skipValue();
+        }
+        m_cachedRowOffset = row.offset;
+    }
+    return m_columnOffsets[static_cast<std::size_t>(column)];
+}
+
 Value DataSet::columnValue(const detail::RowRef& row, int column) const {
     const char* begin = m_arena.data() + row.offset;
-    detail::PackedReader reader(begin, begin + row.size);
-    for (int i = 0; i < column; ++i)
-        reader.skipValue();
+    detail::PackedReader reader(begin + columnOffset(row, column), begin + row.size);
     return reader.readValue(m_columns[static_cast<std::size_t>(column)].type);
 }
 
@@ -68,11 +80,13 @@ void DataSet::compactArena() {
         row.offset = start;
     }
     m_arena.swap(compacted);
+    forgetColumnOffsets();
 }
 
 // --- Loading ------------------------------------------------------------------------------------------
 
 void DataSet::installRows(Packet&& packet) {
+    forgetColumnOffsets();
     m_arena = std::move(packet.m_arena);
     std::vector<detail::RowRef>& rows = packet.m_rows;
     const bool allUnmodified =

@@ -34,13 +34,13 @@ std::string padded(std::string text, int size) {
     return text;
 }
 
-std::string textOf(const Value& value) {
+std::string textOf(Value value) {
     switch (value.type()) {
     case Value::Type::Null:
     case Value::Type::Unassigned:
         return {};
     case Value::Type::Text:
-        return value.text();
+        return std::move(value).text();
     case Value::Type::Integer:
         return std::to_string(value.integer());
     case Value::Type::Float:
@@ -63,7 +63,7 @@ Value toStored(const Field& field, const Value& value) {
     case FieldType::Text:
     case FieldType::FixedText: {
         std::string text = textOf(value);
-        detail::checkText(text, field.size(), describe(field));
+        detail::checkText(text, field.size(), [&] { return describe(field); });
         if (field.dataType() == FieldType::FixedText)
             text = padded(std::move(text), field.size());
         return Value(std::move(text));
@@ -165,6 +165,11 @@ void Field::clear() {
 }
 
 std::string Field::asString() const {
+    if (isTextType(m_type)) {
+        std::string text;
+        m_dataSet->readText(*this, text);
+        return text;
+    }
     return textOf(value());
 }
 

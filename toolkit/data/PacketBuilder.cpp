@@ -53,7 +53,8 @@ PacketBuilder& PacketBuilder::add(const Value& value) {
     case Value::Type::Text:
         if (!isTextType(field.type))
             mismatch();
-        detail::checkText(value.text(), field.size, "o campo '" + field.name + "' do pacote de dados");
+        detail::checkText(value.text(), field.size,
+                          [&] { return "o campo '" + field.name + "' do pacote de dados"; });
         break;
     case Value::Type::Integer:
         if (field.type != FieldType::Integer && field.type != FieldType::Float)

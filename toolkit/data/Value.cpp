@@ -71,10 +71,16 @@ Value Value::dateTime(double days) {
     return value;
 }
 
-const std::string& Value::text() const {
+const std::string& Value::text() const& {
     if (m_type != Type::Text)
         wrongType(m_type, "texto");
     return std::get<std::string>(m_data);
+}
+
+std::string Value::text() && {
+    if (m_type != Type::Text)
+        wrongType(m_type, "texto");
+    return std::move(std::get<std::string>(m_data));
 }
 
 std::int64_t Value::integer() const {

@@ -33,7 +33,8 @@ public:
     bool isUnassigned() const { return m_type == Type::Unassigned; }
 
     // The held value; each raises DataSetError when the value is of another type.
-    const std::string& text() const;
+    const std::string& text() const&;
+    std::string text() &&; // moves the text out
     std::int64_t integer() const;
     double number() const; // Float, also Integer and DateTime
     bool boolean() const;

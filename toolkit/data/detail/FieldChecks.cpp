@@ -10,6 +10,8 @@ namespace pqv::data::detail {
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
+    if (a == b)
+        return true;
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i];
         char y = b[i];
@@ -41,17 +43,25 @@ void checkFieldDefs(const std::vector<FieldDef>& fields, const std::string& wher
     }
 }
 
-void checkText(std::string_view text, int size, const std::string& what) {
-    if (auto bad = Windows1252::firstInvalidCharacter(text)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*bad));
-        throw DataSetError("O texto para " + what + " contém o caractere " + code +
-                           ", fora da página de código Windows-1252.");
+std::optional<std::string> textProblem(std::string_view text, int size) {
+    bool ascii = true;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (!ascii) {
+        if (auto bad = Windows1252::firstInvalidCharacter(text)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*bad));
+            return std::string(" contém o caractere ") + code + ", fora da página de código Windows-1252.";
+        }
     }
-    const std::size_t characters = Windows1252::characterCount(text);
+    const std::size_t characters = ascii ? text.size() : Windows1252::characterCount(text);
     if (characters > static_cast<std::size_t>(size))
-        throw DataSetError("O texto para " + what + " tem " + std::to_string(characters) +
-                           " caracteres e excede o tamanho do campo (" + std::to_string(size) + ").");
+        return " tem " + std::to_string(characters) + " caracteres e excede o tamanho do campo (" +
+               std::to_string(size) + ").";
+    return std::nullopt;
 }
 
 } // namespace pqv::data::detail

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "toolkit/data/DataSetError.h"
 #include "toolkit/data/FieldDef.h"
 #include "toolkit/data/Value.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +18,16 @@ bool sameName(std::string_view a, std::string_view b);
 // text sizes of at least one character. `where` names the packet or data set for the message.
 void checkFieldDefs(const std::vector<FieldDef>& fields, const std::string& where);
 
-// Raises DataSetError unless `text` fits a text of `size` characters in Windows-1252. `what` is
-// the phrase naming the field ("o campo 'X' em cdsY").
-void checkText(std::string_view text, int size, const std::string& what);
+// What keeps `text` from fitting a text of `size` characters in Windows-1252 (a phrase that
+// completes "O texto para <field> ..."), or nothing when it fits.
+std::optional<std::string> textProblem(std::string_view text, int size);
+
+// Raises DataSetError unless `text` fits; `describe()` gives the phrase naming the field
+// ("o campo 'X' em cdsY") and is called only on failure.
+template <class Describe>
+void checkText(std::string_view text, int size, Describe describe) {
+    if (auto problem = textProblem(text, size))
+        throw DataSetError("O texto para " + describe() + *problem);
+}
 
 } // namespace pqv::data::detail

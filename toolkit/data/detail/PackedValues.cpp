@@ -76,25 +76,6 @@ void PackedReader::fail(const char* what) const {
     throw DataSetError(std::string("Pacote de dados inválido: ") + what + ".");
 }
 
-void PackedReader::need(std::size_t bytes) const {
-    if (static_cast<std::size_t>(m_end - m_position) < bytes)
-        fail("dados truncados");
-}
-
-std::uint8_t PackedReader::byte() {
-    need(1);
-    return static_cast<std::uint8_t>(*m_position++);
-}
-
-std::uint64_t PackedReader::bigEndian(int bytes) {
-    need(static_cast<std::size_t>(bytes));
-    std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | static_cast<std::uint8_t>(m_position[i]);
-    m_position += bytes;
-    return value;
-}
-
 std::uint32_t PackedReader::readArrayHeader() {
     const std::uint8_t tag = byte();
     if ((tag & 0xF0) == 0x90)
@@ -104,69 +85,6 @@ std::uint32_t PackedReader::readArrayHeader() {
     if (tag == 0xDD)
         return static_cast<std::uint32_t>(bigEndian(4));
     fail("lista esperada");
-}
-
-bool PackedReader::tryReadInteger(std::uint8_t tag, std::int64_t& value) {
-    if (tag <= 0x7F) {
-        value = tag;
-    } else if (tag >= 0xE0) {
-        value = static_cast<std::int8_t>(tag);
-    } else {
-        switch (tag) {
-        case 0xCC:
-            value = static_cast<std::int64_t>(bigEndian(1));
-            break;
-        case 0xCD:
-            value = static_cast<std::int64_t>(bigEndian(2));
-            break;
-        case 0xCE:
-            value = static_cast<std::int64_t>(bigEndian(4));
-            break;
-        case 0xCF: {
-            const std::uint64_t raw = bigEndian(8);
-            if (raw > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                fail("inteiro fora do intervalo");
-            value = static_cast<std::int64_t>(raw);
-            break;
-        }
-        case 0xD0:
-            value = static_cast<std::int8_t>(bigEndian(1));
-            break;
-        case 0xD1:
-            value = static_cast<std::int16_t>(bigEndian(2));
-            break;
-        case 0xD2:
-            value = static_cast<std::int32_t>(bigEndian(4));
-            break;
-        case 0xD3:
-            value = static_cast<std::int64_t>(bigEndian(8));
-            break;
-        default:
-            return false;
-        }
-    }
-    return true;
-}
-
-bool PackedReader::tryReadTextLength(std::uint8_t tag, std::uint32_t& length) {
-    if ((tag & 0xE0) == 0xA0)
-        length = tag & 0x1F;
-    else if (tag == 0xD9)
-        length = static_cast<std::uint32_t>(bigEndian(1));
-    else if (tag == 0xDA)
-        length = static_cast<std::uint32_t>(bigEndian(2));
-    else if (tag == 0xDB)
-        length = static_cast<std::uint32_t>(bigEndian(4));
-    else
-        return false;
-    need(length);
-    return true;
-}
-
-double PackedReader::readFloatBody(std::uint8_t tag) {
-    if (tag == 0xCB)
-        return std::bit_cast<double>(bigEndian(8));
-    return static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(4))));
 }
 
 std::int64_t PackedReader::readInteger() {
@@ -183,6 +101,18 @@ std::string_view PackedReader::readText() {
     std::string_view text(m_position, length);
     m_position += length;
     return text;
+}
+
+bool PackedReader::readTextInto(std::string& text) {
+    const std::uint8_t tag = byte();
+    if (tag == 0xC0)
+        return false;
+    std::uint32_t length = 0;
+    if (!tryReadTextLength(tag, length))
+        fail("texto esperado");
+    text.assign(m_position, length);
+    m_position += length;
+    return true;
 }
 
 Value PackedReader::readValue(FieldType type) {
@@ -226,30 +156,6 @@ Value PackedReader::readValue(FieldType type) {
         return Value(tag == 0xC3);
     }
     fail("tipo de campo desconhecido");
-}
-
-void PackedReader::skipValue() {
-    const std::uint8_t tag = byte();
-    std::int64_t integer = 0;
-    std::uint32_t length = 0;
-    if (tag == 0xC0 || tag == 0xC2 || tag == 0xC3)
-        return;
-    if (tag == 0xCA || tag == 0xCB) {
-        readFloatBody(tag);
-        return;
-    }
-    if (tag == 0xC7) {
-        need(2);
-        m_position += 2;
-        return;
-    }
-    if (tryReadInteger(tag, integer))
-        return;
-    if (tryReadTextLength(tag, length)) {
-        m_position += length;
-        return;
-    }
-    fail("valor de tipo não suportado");
 }
 
 bool PackedReader::checkValue(const FieldDef& column) {
