@@ -1,5 +1,6 @@
 #include "framework/TNetConnection.h"
 
+#include "rpc/MethodResult.h"
 #include "rpc/RemoteError.h"
 
 namespace pqv::framework {
@@ -39,7 +40,7 @@ rpc::Variant TNetConnection::call(const std::string& method, const rpc::VariantA
         if (m_throwException) {
             throw;
         }
-        return rpc::VariantArray { false, error.what(), rpc::Variant() };
+        return rpc::MethodResult::failure(error.what());
     }
 }
 

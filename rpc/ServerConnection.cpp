@@ -117,7 +117,6 @@ bool ServerConnection::readFailed(const asio::error_code& error) {
 }
 
 void ServerConnection::handleFrame() {
-    m_timer.cancel();
     std::optional<Message> message;
     try {
         message = Message::fromVariant(Frame::decodeBody(m_body, m_context->settings.limits));
@@ -255,12 +254,7 @@ void ServerConnection::linger() {
     m_closing = true;
     asio::error_code ignored;
     m_socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-    m_timer.expires_after(m_context->settings.closingGrace);
-    m_timer.async_wait([self = shared_from_this()](const asio::error_code& error) {
-        if (!error) {
-            self->closeNow();
-        }
-    });
+    setDeadline(m_context->settings.closingGrace);
     if (!m_reading) {
         discardUntilEnd();
     }
@@ -281,24 +275,46 @@ void ServerConnection::discardUntilEnd() {
 
 void ServerConnection::closeNow() {
     m_closing = true;
+    m_closed = true;
     m_timer.cancel();
     asio::error_code ignored;
     m_socket.close(ignored);
 }
 
-void ServerConnection::armIdleTimer() {
-    m_timer.expires_after(m_context->settings.idleTimeout);
+// One timer per connection, waiting for the deadline; moving the deadline later costs no timer operation,
+// only the time it is kept in, which matters since every read and write moves it.
+void ServerConnection::setDeadline(std::chrono::milliseconds fromNow) {
+    m_deadline = std::chrono::steady_clock::now() + fromNow;
+    if (!m_timerWaiting || m_deadline < m_timer.expiry()) {
+        waitForDeadline();
+    }
+}
+
+void ServerConnection::waitForDeadline() {
+    m_timerWaiting = true;
+    m_timer.expires_at(m_deadline);
     m_timer.async_wait([weak = weak_from_this()](const asio::error_code& error) {
-        if (error) {
+        const auto self = weak.lock();
+        if (!self || error == asio::error::operation_aborted || self->m_closed) {
+            // Closed, or waiting again for an earlier deadline.
             return;
         }
-        if (const auto self = weak.lock()) {
-            self->onIdle();
+        self->m_timerWaiting = false;
+        if (std::chrono::steady_clock::now() < self->m_deadline) {
+            self->waitForDeadline();
+        } else {
+            self->onDeadline();
         }
     });
 }
 
-void ServerConnection::onIdle() {
+void ServerConnection::armIdleTimer() {
+    setDeadline(m_context->settings.idleTimeout);
+}
+
+// Idle for too long, or a closing connection whose grace is over, or a peer that does not take what it is
+// sent.
+void ServerConnection::onDeadline() {
     if (m_closing || m_writing) {
         closeNow();
         return;

@@ -8,6 +8,7 @@
 #include "rpc/detail/Asio.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +45,9 @@ private:
     void discardUntilEnd();
     void closeNow();
     void armIdleTimer();
-    void onIdle();
+    void setDeadline(std::chrono::milliseconds fromNow);
+    void waitForDeadline();
+    void onDeadline();
     bool readFailed(const asio::error_code& error);
 
     asio::ip::tcp::socket m_socket;
@@ -58,6 +61,9 @@ private:
     bool m_reading { false };
     bool m_writing { false };
     bool m_closing { false };
+    bool m_closed { false };
+    bool m_timerWaiting { false };
+    std::chrono::steady_clock::time_point m_deadline;
     std::array<char, 4096> m_discard {};
 };
 

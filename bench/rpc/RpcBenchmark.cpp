@@ -1,0 +1,178 @@
+// The round trip of a small remote call (the size of GetResposta: one text argument, a three-column result
+// with a packet of a few answers) through the rpc server and client over loopback, and in the same run the
+// reference: a plain blocking TCP ping-pong that sends and receives the same number of bytes per round.
+// Then prints the figure:
+//   <figure>: <value> <unit> vs <reference>: <value> <unit> = <ratio>
+#include "rpc/Client.h"
+#include "rpc/Frame.h"
+#include "rpc/Message.h"
+#include "rpc/MethodResult.h"
+#include "rpc/PacketVariant.h"
+#include "rpc/Server.h"
+#include "rpc/detail/Asio.h"
+#include "toolkit/data/PacketBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+using namespace pqv::rpc;
+
+namespace {
+
+constexpr const char* ObjectName = "pqv31400.rdmPesqSatisf";
+
+// The answer packet of one indicator: four allowed answers, as GetResposta returns them.
+EncodedPacket answerPacket() {
+    pqv::data::PacketBuilder builder({ { "CDRESPINSPEC", pqv::data::FieldType::Text, 5 },
+                                       { "NMRESPINSPEC", pqv::data::FieldType::Text, 50 } });
+    builder.appendRow({ "1", "Ótimo" })
+        .appendRow({ "2", "Bom" })
+        .appendRow({ "3", "Regular" })
+        .appendRow({ "4", "Ruim" });
+    return PacketVariant::fromPacket(builder.finish()).toPacket();
+}
+
+const VariantArray& callArguments() {
+    static const VariantArray arguments { "0000000012" };
+    return arguments;
+}
+
+struct RpcWorld {
+    RpcWorld() {
+        ServerSettings settings;
+        settings.objectName = ObjectName;
+        MethodRegistry methods;
+        methods.add("GetResposta", [packet = answerPacket()](const Session&, const VariantArray&) {
+            return MethodResult::success(packet);
+        });
+        server = std::make_unique<Server>(settings, methods);
+        server->onAuthenticate = [](const std::string&, const std::string&) {
+            return SessionVerdict::accept();
+        };
+        server->start();
+        client.connect("127.0.0.1", server->port());
+        client.startSession(ObjectName, "0042", "segredo");
+    }
+
+    std::unique_ptr<Server> server;
+    Client client;
+};
+
+// The sizes of the frames of one call, as they travel.
+std::size_t requestFrameBytes() {
+    return Frame::encode(Message::call(1, "GetResposta", callArguments()).toVariant(), FrameLimits {}).size();
+}
+
+std::size_t answerFrameBytes() {
+    return Frame::encode(Message::answer(1, MethodResult::success(answerPacket())).toVariant(),
+                         FrameLimits {})
+        .size();
+}
+
+// A plain TCP echo of fixed sizes: reads `request` bytes, writes `answer` bytes, on blocking sockets.
+struct PingPongWorld {
+    PingPongWorld(std::size_t request, std::size_t answer)
+        : requestBytes(request)
+        , answerBytes(answer)
+        , acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0))
+        , serverSocket(io)
+        , clientSocket(io) {
+        std::thread accepting([this] { acceptor.accept(serverSocket); });
+        clientSocket.connect(acceptor.local_endpoint());
+        accepting.join();
+        serverSocket.set_option(asio::ip::tcp::no_delay(true));
+        clientSocket.set_option(asio::ip::tcp::no_delay(true));
+        server = std::thread([this] {
+            std::string in(requestBytes, '\0');
+            const std::string out(answerBytes, 'a');
+            asio::error_code error;
+            for (;;) {
+                asio::read(serverSocket, asio::buffer(in), error);
+                if (error) {
+                    return;
+                }
+                asio::write(serverSocket, asio::buffer(out), error);
+                if (error) {
+                    return;
+                }
+            }
+        });
+    }
+    ~PingPongWorld() {
+        asio::error_code ignored;
+        clientSocket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        clientSocket.close(ignored);
+        server.join();
+    }
+
+    std::size_t requestBytes;
+    std::size_t answerBytes;
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor;
+    asio::ip::tcp::socket serverSocket;
+    asio::ip::tcp::socket clientSocket;
+    std::thread server;
+};
+
+void rpcCallRoundTrip(benchmark::State& state) {
+    RpcWorld world;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(world.client.call("GetResposta", callArguments()));
+    }
+}
+
+void tcpPingPong(benchmark::State& state) {
+    PingPongWorld world(requestFrameBytes(), answerFrameBytes());
+    const std::string out(world.requestBytes, 'r');
+    std::string in(world.answerBytes, '\0');
+    for (auto _ : state) {
+        asio::write(world.clientSocket, asio::buffer(out));
+        asio::read(world.clientSocket, asio::buffer(in));
+        benchmark::DoNotOptimize(in.data());
+    }
+}
+
+// Records the real time of every benchmark (microseconds) while printing as usual.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> microseconds;
+};
+
+} // namespace
+
+BENCHMARK(rpcCallRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(tcpPingPong)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto& us = reporter.microseconds;
+    std::printf("\n");
+    if (us.count("rpcCallRoundTrip") && us.count("tcpPingPong")) {
+        char figure[160];
+        std::snprintf(figure, sizeof figure, "rpc call round trip (%zu-byte call, %zu-byte answer)",
+                      requestFrameBytes(), answerFrameBytes());
+        std::printf("%s: %.2f us vs plain TCP ping-pong of the same sizes: %.2f us = %.2f\n", figure,
+                    us["rpcCallRoundTrip"], us["tcpPingPong"], us["rpcCallRoundTrip"] / us["tcpPingPong"]);
+    }
+    return 0;
+}
