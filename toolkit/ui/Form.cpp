@@ -221,7 +221,7 @@ void Form::applyCloseAction(CloseAction action) {
         app.release(*this);
         break;
     }
-    closed.notify(*this);
+    windowClosed.notify(*this);
 }
 
 void Form::close() {
@@ -290,7 +290,7 @@ int Form::showModal() {
         }
         app.setCursor(savedCursor);
         notifyChanged(ControlChange::Window);
-        closed.notify(*this);
+        windowClosed.notify(*this);
         if (m_freeAfterModal)
             app.release(*this);
     };

@@ -82,7 +82,7 @@ public:
     std::function<void(Form& sender)> onDestroy;
 
     // Heard when the form has closed (hidden, minimized, freed or ended its modal loop).
-    Signal<Form&> closed;
+    Signal<Form&> windowClosed;
 
 protected:
     bool showsInParent() const override { return visible(); }
