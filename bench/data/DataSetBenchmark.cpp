@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <msgpack.hpp>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -187,6 +188,9 @@ void encodeWithMsgpack(benchmark::State& state) {
 // Records the real time of every benchmark (milliseconds) while printing as usual.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    RecordingReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)

@@ -71,6 +71,8 @@ public:
     void createDataSet();
 
     // Loads a packet: rows, values and change log come from it; on an open set this is close + open.
+    // A set without declared fields creates its fields from the packet's columns, anew when they
+    // differ from the ones it has (references to the old fields are then invalid).
     // Then the first row is current (AfterScroll when there are rows). Raises, leaving the set as it
     // was, when a declared data field is missing from the packet or a column does not fit its field.
     void setData(const Packet& packet);
