@@ -1,0 +1,39 @@
+#include "framework/TfrmBtnPesquisa.h"
+
+#include "toolkit/ui/Key.h"
+#include "toolkit/ui/ModalResult.h"
+
+namespace pqv::framework {
+
+TfrmBtnPesquisa::TfrmBtnPesquisa(data::DataSet& dataSet, const std::string& title)
+    : m_source(&dataSet) {
+    setFormStyle(ui::FormStyle::Dialog);
+    setCaption(title);
+    setBounds({ 0, 0, 480, 320 });
+
+    dbgPesquisa.setParent(this);
+    dbgPesquisa.setBounds({ 8, 8, 456, 240 });
+    dbgPesquisa.setDataSource(&m_source);
+    dbgPesquisa.setReadOnly(true);
+    dbgPesquisa.setOption(ui::GridOption::Editing, false);
+    dbgPesquisa.setOption(ui::GridOption::RowSelect, true);
+    dbgPesquisa.setOption(ui::GridOption::AlwaysShowSelection, true);
+    dbgPesquisa.setOption(ui::GridOption::Titles, true);
+    dbgPesquisa.onKeyDown = [this](ui::Control&, int& key, ui::ShiftState) {
+        if (key == ui::Key::Return) {
+            key = ui::Key::None;
+            setModalResult(ui::ModalResult::Ok);
+        }
+    };
+
+    btnOk.setParent(this);
+    btnOk.setCaption("&OK");
+    btnOk.setModalResult(ui::ModalResult::Ok);
+    btnOk.setBounds({ 308, 256, 75, 25 });
+    btnCancelar.setParent(this);
+    btnCancelar.setCaption("&Cancelar");
+    btnCancelar.setModalResult(ui::ModalResult::Cancel);
+    btnCancelar.setBounds({ 388, 256, 75, 25 });
+}
+
+} // namespace pqv::framework
