@@ -1,0 +1,87 @@
+#include "appserver/program/ServerOptions.h"
+
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+
+namespace pqv::appserver {
+
+namespace {
+
+template <typename Number>
+Number number(const std::string& option, const std::string& text, Number minimum, Number maximum) {
+    Number value {};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < minimum || value > maximum)
+        throw std::invalid_argument("Valor inválido para " + option + ": \"" + text +
+                                    "\" (esperado um número de " + std::to_string(minimum) + " a " +
+                                    std::to_string(maximum) + ").");
+    return value;
+}
+
+} // namespace
+
+ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
+    ServerOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size())
+                throw std::invalid_argument("Falta o valor da opção " + option + ".");
+            return arguments[++i];
+        };
+        if (option == "--db") {
+            options.database = value();
+        } else if (option == "--listen") {
+            const std::string& address = value();
+            const auto colon = address.rfind(':');
+            if (colon == std::string::npos || colon == 0)
+                throw std::invalid_argument("Endereço inválido para --listen: \"" + address +
+                                            "\" (use HOST:PORTA).");
+            options.listenHost = address.substr(0, colon);
+            if (options.listenHost.size() > 2 && options.listenHost.front() == '[' &&
+                options.listenHost.back() == ']')
+                options.listenHost = options.listenHost.substr(1, options.listenHost.size() - 2);
+            options.listenPort = number<std::uint16_t>("--listen", address.substr(colon + 1), 0, 65535);
+        } else if (option == "--init-demo") {
+            options.initDemo = true;
+        } else if (option == "--demo-size") {
+            options.demoSize = number<std::int64_t>(option, value(), 0, 10'000'000);
+        } else if (option == "--host-settings") {
+            options.hostSettings = value();
+        } else if (option == "--init-only") {
+            options.initOnly = true;
+        } else if (option == "--threads") {
+            options.threads = number<unsigned>(option, value(), 1, 1024);
+        } else if (option == "--max-connections") {
+            options.maxConnections = number<std::size_t>(option, value(), 1, 100000);
+        } else if (option == "--idle-timeout") {
+            options.idleTimeoutSeconds = number<int>(option, value(), 1, 7 * 24 * 3600);
+        } else if (option == "--help" || option == "-h") {
+            options.help = true;
+        } else {
+            throw std::invalid_argument("Opção desconhecida: " + option + ".");
+        }
+    }
+    if (options.help)
+        return options;
+    if (options.database.empty())
+        throw std::invalid_argument("Falta a opção --db (sqlite:CAMINHO ou postgresql://...).");
+    if (options.initOnly && !options.initDemo)
+        throw std::invalid_argument("A opção --init-only só vale com --init-demo.");
+    return options;
+}
+
+std::string ServerOptions::usage() {
+    return "Uso: pqv31400-server --db sqlite:CAMINHO | postgresql://... [--listen HOST:PORTA]\n"
+           "                      [--init-demo [--demo-size N] [--host-settings ARQUIVO] [--init-only]]\n"
+           "                      [--threads N] [--max-connections N] [--idle-timeout SEGUNDOS]\n"
+           "\n"
+           "Serve o objeto pqv31400.rdmPesqSatisf (padrão: 127.0.0.1:31400).\n"
+           "  --init-demo       cria o esquema e, num banco vazio, os dados de demonstração\n"
+           "  --demo-size N     número de orçamentos da demonstração (padrão 5000)\n"
+           "  --host-settings   arquivo de configuração do host que recebe o operador e o segredo da sessão\n"
+           "  --init-only       prepara o banco e termina, sem servir\n";
+}
+
+} // namespace pqv::appserver

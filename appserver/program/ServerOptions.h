@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pqv::appserver {
+
+// The command line of pqv31400-server:
+//   --db sqlite:PATH | postgresql://...   where the data is (required)
+//   --listen HOST:PORT                    address to serve on (default 127.0.0.1:31400; port 0: any free one)
+//   --init-demo                           create the schema and, in an empty store, the demo data
+//   --demo-size N                         quotes of the demo data (default 5000)
+//   --host-settings FILE                  the host's settings file that receives the operator's secret
+//   --init-only                           with --init-demo: set up and exit without serving
+//   --threads N, --max-connections N, --idle-timeout SECONDS
+//   --help
+struct ServerOptions {
+    std::string database;
+    std::string listenHost { "127.0.0.1" };
+    std::uint16_t listenPort { 31400 };
+    bool initDemo { false };
+    std::int64_t demoSize { 5000 };
+    std::optional<std::filesystem::path> hostSettings;
+    bool initOnly { false };
+    unsigned threads { 0 }; // 0: one per processor, at least 4
+    std::size_t maxConnections { 256 };
+    int idleTimeoutSeconds { 1800 };
+    bool help { false };
+
+    // Throws std::invalid_argument with a Portuguese text naming the option at fault.
+    static ServerOptions parse(const std::vector<std::string>& arguments);
+    static std::string usage();
+};
+
+} // namespace pqv::appserver

@@ -1,0 +1,98 @@
+#include "appserver/program/ServerProgram.h"
+
+#include "appserver/setup/DemoSetup.h"
+#include "appserver/store/StoreError.h"
+#include "appserver/store/StoreLocation.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace pqv::appserver {
+
+ServerProgram::ServerProgram(ServerOptions options, CallLog& log)
+    : m_options(std::move(options))
+    , m_log(log) {}
+
+ServerProgram::~ServerProgram() {
+    stop();
+}
+
+unsigned ServerProgram::threadCount() const {
+    if (m_options.threads > 0)
+        return m_options.threads;
+    return std::max(4u, std::thread::hardware_concurrency());
+}
+
+void ServerProgram::initialize() {
+    const StoreLocation location = StoreLocation::parse(m_options.database);
+    // One connection more than threads, so that a call never waits for a connection.
+    m_store = location.open(threadCount() + 1);
+    const std::string where =
+        location.dialect() == SqlDialect::Sqlite ? "SQLite " + location.target() : "PostgreSQL";
+    if (m_options.initDemo) {
+        DemoSetup::Options demo;
+        demo.quoteCount = m_options.demoSize;
+        demo.hostSettings = m_options.hostSettings;
+        const auto report = DemoSetup::run(*m_store, demo);
+        if (report.dataCreated)
+            m_log.note("dados de demonstração criados em " + where + ": " + std::to_string(report.quotes) +
+                       " orçamentos, " + std::to_string(report.answers) + " respostas");
+        else
+            m_log.note("o banco " + where + " já tem dados; os dados de demonstração não foram criados");
+        if (m_options.hostSettings)
+            m_log.note(report.secretIssued
+                           ? "segredo da sessão do operador " + report.operatorCode + " gravado em " +
+                                 m_options.hostSettings->string()
+                           : "o operador " + report.operatorCode + " já tem segredo válido em " +
+                                 m_options.hostSettings->string());
+    }
+    try {
+        m_store->quoteCount();
+    } catch (const StoreError& error) {
+        throw StoreError("O banco " + where +
+                         " não pode ser usado (falta criar o esquema com --init-demo?): " + error.what());
+    }
+}
+
+std::uint16_t ServerProgram::start() {
+    m_module = std::make_unique<RdmPesqSatisf>(*m_store, m_log);
+    rpc::ServerSettings settings;
+    settings.address = m_options.listenHost;
+    settings.port = m_options.listenPort;
+    settings.objectName = RdmPesqSatisf::objectName;
+    settings.threads = threadCount();
+    settings.maxConnections = m_options.maxConnections;
+    settings.idleTimeout = std::chrono::seconds(m_options.idleTimeoutSeconds);
+    const auto methods = m_module->methods();
+    const auto names = methods.names();
+    m_server = std::make_unique<rpc::Server>(settings, methods);
+    m_server->onAuthenticate = [this](const std::string& operatorCode, const std::string& secret) {
+        const auto verdict = m_module->authenticate(operatorCode, secret);
+        if (!verdict.accepted)
+            m_log.note("sessão recusada para o operador " + operatorCode);
+        return verdict;
+    };
+    // The six methods log themselves; this reports the calls of any other name.
+    m_server->onCallFinished = [this, names](const rpc::CallReport& report) {
+        if (std::find(names.begin(), names.end(), report.method) == names.end())
+            m_log.call(report.method, report.duration, "desconhecido", report.session.operatorCode,
+                       report.session.peer);
+    };
+    m_server->onConnectionError = [this](const std::string& peer, const std::string& error) {
+        m_log.note("conexão " + peer + " encerrada: " + error);
+    };
+    m_server->start();
+    m_log.note("servindo " + std::string(RdmPesqSatisf::objectName) + " em " + m_options.listenHost + ":" +
+               std::to_string(m_server->port()));
+    return m_server->port();
+}
+
+void ServerProgram::stop() {
+    if (m_server) {
+        m_server->stop();
+        m_server.reset();
+        m_log.note("servidor parado");
+    }
+}
+
+} // namespace pqv::appserver

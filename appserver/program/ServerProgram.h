@@ -1,0 +1,38 @@
+#pragma once
+
+#include "appserver/program/ServerOptions.h"
+#include "appserver/remote/CallLog.h"
+#include "appserver/remote/RdmPesqSatisf.h"
+#include "appserver/store/SqlStore.h"
+
+#include "rpc/Server.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace pqv::appserver {
+
+// pqv31400-server once its options are read: opens the store, runs the demo set-up when asked, and serves
+// the object "pqv31400.rdmPesqSatisf" until stopped.
+class ServerProgram {
+public:
+    ServerProgram(ServerOptions options, CallLog& log);
+    ~ServerProgram();
+
+    // Opens the store and, with --init-demo, sets it up; checks that the store has its schema.
+    void initialize();
+    // Starts serving; returns the port listened on.
+    std::uint16_t start();
+    void stop();
+
+private:
+    unsigned threadCount() const;
+
+    ServerOptions m_options;
+    CallLog& m_log;
+    std::unique_ptr<SqlStore> m_store;
+    std::unique_ptr<RdmPesqSatisf> m_module;
+    std::unique_ptr<rpc::Server> m_server;
+};
+
+} // namespace pqv::appserver

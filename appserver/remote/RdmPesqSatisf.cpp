@@ -1,0 +1,207 @@
+#include "appserver/remote/RdmPesqSatisf.h"
+
+#include "appserver/auth/SessionSecret.h"
+#include "appserver/remote/SurveyPackets.h"
+#include "appserver/store/Refusal.h"
+
+#include "rpc/MethodResult.h"
+
+#include <chrono>
+#include <utility>
+
+namespace pqv::appserver {
+
+namespace {
+
+using rpc::Variant;
+using rpc::VariantArray;
+
+// The arguments of one call, read by position with the kind the method expects; a misfit is refused.
+class Arguments {
+public:
+    Arguments(const std::string& method, const VariantArray& values, std::size_t expected)
+        : m_method(method)
+        , m_values(values) {
+        if (values.size() != expected)
+            throw Refusal("O método " + method + " espera " + std::to_string(expected) +
+                          " argumentos e recebeu " + std::to_string(values.size()) + ".");
+    }
+
+    std::string text(std::size_t index) const {
+        const Variant& value = m_values[index];
+        if (value.isNull())
+            return {};
+        if (value.kind() != Variant::Kind::Text)
+            refuse(index, "texto");
+        return value.toText();
+    }
+
+    double day(std::size_t index) const {
+        const Variant& value = m_values[index];
+        switch (value.kind()) {
+        case Variant::Kind::DateTime:
+            return value.toDateTime().days;
+        case Variant::Kind::Float:
+        case Variant::Kind::Integer:
+            return value.toDouble();
+        default:
+            refuse(index, "data-hora");
+        }
+    }
+
+    data::Packet packet(std::size_t index) const {
+        const Variant& value = m_values[index];
+        if (value.kind() != Variant::Kind::Packet)
+            refuse(index, "pacote de dados");
+        try {
+            return data::Packet::decode(value.toPacket().bytes);
+        } catch (const std::exception& error) {
+            throw Refusal(std::string("As alterações da pesquisa não puderam ser lidas: ") + error.what());
+        }
+    }
+
+private:
+    [[noreturn]] void refuse(std::size_t index, const char* kind) const {
+        throw Refusal("O argumento " + std::to_string(index + 1) + " do método " + m_method + " deve ser " +
+                      kind + ", mas é " + std::string(Variant::kindName(m_values[index].kind())) + ".");
+    }
+
+    const std::string& m_method;
+    const VariantArray& m_values;
+};
+
+QuoteQuery quoteQuery(const Arguments& arguments) {
+    QuoteQuery query;
+    query.branchCode = arguments.text(0);
+    query.firstDate = arguments.day(1);
+    query.lastDate = arguments.day(2);
+    query.allDates = arguments.text(3);
+    query.numberFrom = arguments.text(4);
+    query.numberTo = arguments.text(5);
+    query.allNumbers = arguments.text(6);
+    query.clientList = arguments.text(7);
+    query.allClients = arguments.text(8);
+    query.serviceList = arguments.text(9);
+    query.allServices = arguments.text(10);
+    query.eventList = arguments.text(11);
+    query.allEvents = arguments.text(12);
+    query.statuses = arguments.text(13);
+    query.lastFlag = arguments.text(14);
+    return query;
+}
+
+Variant packetValue(const data::Packet& packet) {
+    return rpc::EncodedPacket { packet.encode() };
+}
+
+// A method's three-column answer and the word the log shows for it.
+struct Answer {
+    Variant result;
+    const char* outcome;
+};
+
+template <typename Value, typename ToVariant>
+Answer answerOf(MethodResult<Value>&& result, ToVariant&& toVariant) {
+    using Outcome = typename MethodResult<Value>::Outcome;
+    switch (result.outcome) {
+    case Outcome::Done:
+        return { rpc::MethodResult::success(toVariant(result.value)), "ok" };
+    case Outcome::Refused:
+        return { rpc::MethodResult::failure(std::move(result.message)), "recusado" };
+    case Outcome::Failed:
+        break;
+    }
+    return { rpc::MethodResult::failure(std::move(result.message)), "falha" };
+}
+
+} // namespace
+
+RdmPesqSatisf::RdmPesqSatisf(Store& store, CallLog& log)
+    : m_store(store)
+    , m_log(log)
+    , m_service(store) {}
+
+rpc::SessionVerdict RdmPesqSatisf::authenticate(const std::string& operatorCode,
+                                                const std::string& secret) const {
+    if (operatorCode.empty())
+        return rpc::SessionVerdict::refuse("Operador não informado na conexão com o servidor de aplicação.");
+    if (secret.empty())
+        return rpc::SessionVerdict::refuse("Segredo da sessão não informado para o operador " + operatorCode +
+                                           ". Verifique a configuração do host.");
+    try {
+        const auto known = m_store.findOperator(operatorCode);
+        if (known && SessionSecret::matches(secret, known->secretHash))
+            return rpc::SessionVerdict::accept();
+    } catch (const std::exception& error) {
+        return rpc::SessionVerdict::refuse(std::string("Falha ao verificar o operador: ") + error.what());
+    }
+    return rpc::SessionVerdict::refuse("Operador ou segredo da sessão inválido para o operador " +
+                                       operatorCode + ".");
+}
+
+rpc::MethodRegistry RdmPesqSatisf::methods() {
+    rpc::MethodRegistry registry;
+    // Every method: read the arguments, run the service, build the answer, and log one line.
+    const auto add = [&](const char* name, std::size_t argumentCount, auto method) {
+        registry.add(name,
+                     [this, name, argumentCount, method](const rpc::Session& session,
+                                                         const VariantArray& values) -> Variant {
+                         const auto start = std::chrono::steady_clock::now();
+                         Answer answer { Variant(), "erro" };
+                         try {
+                             const std::string methodName = name;
+                             const Arguments arguments(methodName, values, argumentCount);
+                             answer = method(session, arguments);
+                         } catch (const Refusal& refusal) {
+                             answer = { rpc::MethodResult::failure(refusal.what()), "recusado" };
+                         } catch (const std::exception& error) {
+                             answer = { rpc::MethodResult::failure(
+                                            std::string("Falha no servidor de aplicação: ") + error.what()),
+                                        "falha" };
+                         }
+                         m_log.call(name,
+                                    std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start),
+                                    answer.outcome, session.operatorCode, session.peer);
+                         return std::move(answer.result);
+                     });
+    };
+
+    const auto quoteList = [](const std::vector<QuoteListEntry>& entries) {
+        return packetValue(SurveyPackets::quoteList(entries));
+    };
+    add("GetOrca", 15, [this, quoteList](const rpc::Session&, const Arguments& arguments) {
+        return answerOf(m_service.GetOrca(quoteQuery(arguments)),
+                        [&](const std::vector<QuoteListEntry>& entries) {
+                            return Variant(VariantArray { quoteList(entries) });
+                        });
+    });
+    add("GetOrcaStatusMaiorUm", 15, [this, quoteList](const rpc::Session&, const Arguments& arguments) {
+        return answerOf(m_service.GetOrcaStatusMaiorUm(quoteQuery(arguments)), quoteList);
+    });
+    add("GetPesqSatisf", 2, [this](const rpc::Session&, const Arguments& arguments) {
+        return answerOf(m_service.GetPesqSatisf(arguments.text(0), arguments.text(1)),
+                        [](const std::vector<SurveyItem>& items) {
+                            return packetValue(SurveyPackets::surveySheet(items));
+                        });
+    });
+    add("GetResposta", 1, [this](const rpc::Session&, const Arguments& arguments) {
+        return answerOf(m_service.GetResposta(arguments.text(0)),
+                        [](const std::vector<AllowedAnswer>& answers) {
+                            return packetValue(SurveyPackets::answers(answers));
+                        });
+    });
+    add("SetPesqSatisf", 1, [this](const rpc::Session& session, const Arguments& arguments) {
+        const auto changes = SurveyPackets::changes(arguments.packet(0));
+        return answerOf(m_service.SetPesqSatisf(session.operatorCode, changes),
+                        [](PesqSatisfService::NoValue) { return Variant(); });
+    });
+    add("SetFecharPesq", 4, [this](const rpc::Session&, const Arguments& arguments) {
+        return answerOf(m_service.SetFecharPesq(arguments.text(0), arguments.text(1), arguments.text(2),
+                                                arguments.text(3)),
+                        [](PesqSatisfService::NoValue) { return Variant(); });
+    });
+    return registry;
+}
+
+} // namespace pqv::appserver

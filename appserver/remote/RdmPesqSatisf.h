@@ -1,0 +1,36 @@
+#pragma once
+
+#include "appserver/remote/CallLog.h"
+#include "appserver/service/PesqSatisfService.h"
+#include "appserver/store/Store.h"
+
+#include "rpc/MethodRegistry.h"
+#include "rpc/SessionVerdict.h"
+
+#include <string>
+
+namespace pqv::appserver {
+
+// The remote data module of the server object "pqv31400.rdmPesqSatisf": the six methods by name over the
+// wire, each taking the screen's arguments, running the service over the store and answering
+// [success, message, value] with the value as the screen loads it (data packets, GetOrca's inside an
+// array); and the session check of an operator's secret against the store. Every call writes one line to
+// the call log.
+class RdmPesqSatisf {
+public:
+    static constexpr const char* objectName = "pqv31400.rdmPesqSatisf";
+
+    RdmPesqSatisf(Store& store, CallLog& log);
+
+    // The six methods, for the rpc server.
+    rpc::MethodRegistry methods();
+    // Accepts the operator when the store knows it and the secret matches its hash.
+    rpc::SessionVerdict authenticate(const std::string& operatorCode, const std::string& secret) const;
+
+private:
+    Store& m_store;
+    CallLog& m_log;
+    PesqSatisfService m_service;
+};
+
+} // namespace pqv::appserver

@@ -1,0 +1,256 @@
+#include "appserver/remote/SurveyPackets.h"
+#include "appserver/tests/support/RemoteFixture.h"
+#include "appserver/tests/support/ServiceTest.h"
+
+#include "rpc/ConnectionError.h"
+#include "rpc/DateTime.h"
+#include "toolkit/data/DataSet.h"
+#include "toolkit/data/PacketBuilder.h"
+
+#include <gmock/gmock.h>
+
+namespace pqv::appserver::testing {
+namespace {
+
+using rpc::Variant;
+using rpc::VariantArray;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+VariantArray quoteArguments(const std::string& statuses, const std::string& branch = "0001") {
+    return { branch,
+             rpc::DateTime { 0 },
+             rpc::DateTime { 0 },
+             "T",
+             "",
+             "",
+             "T",
+             "",
+             "T",
+             "",
+             "T",
+             "",
+             "T",
+             statuses,
+             "" };
+}
+
+// The three columns of a result; fails the test when the call did not succeed.
+const Variant& valueOf(const Variant& result) {
+    const auto& columns = result.toArray();
+    EXPECT_EQ(columns.size(), 3u);
+    EXPECT_TRUE(columns[0].toBool()) << columns[1].toText();
+    return columns[2];
+}
+
+std::string refusalOf(const Variant& result) {
+    const auto& columns = result.toArray();
+    EXPECT_EQ(columns.size(), 3u);
+    EXPECT_FALSE(columns[0].toBool());
+    EXPECT_TRUE(columns[2].isNull());
+    return columns[1].toText();
+}
+
+data::Packet packetOf(const Variant& value) {
+    return data::Packet::decode(value.toPacket().bytes);
+}
+
+class RemoteCallTest : public RemoteFixture {
+protected:
+    // The survey sheet of a quote loaded into a data set, as the screen holds it.
+    void loadSheet(rpc::Client& client, data::DataSet& sheet, const std::string& number) {
+        sheet.setData(packetOf(valueOf(client.call("GetPesqSatisf", { "0001", number }))));
+    }
+
+    Variant send(rpc::Client& client, const data::DataSet& sheet) {
+        return client.call("SetPesqSatisf", { rpc::EncodedPacket { sheet.delta().encode() } });
+    }
+
+    static void answer(data::DataSet& sheet, const std::string& indicator, const std::string& code,
+                       const std::string& text, const std::string& op) {
+        ASSERT_TRUE(sheet.locate("CDINSPECAO", indicator));
+        sheet.edit();
+        sheet.fieldByName("CDRESPINSPEC").setAsString(code);
+        sheet.fieldByName("NMRESPINSPEC").setAsString(text);
+        sheet.fieldByName("CDOPERADOR").setAsString(op);
+        sheet.post();
+    }
+};
+
+TEST_P(RemoteCallTest, GetOrcaAnswersAnArrayWhoseFirstElementIsTheQuotePacket) {
+    auto client = connect();
+    const Variant result = client->call("GetOrca", quoteArguments("12"));
+    const Variant& value = valueOf(result);
+    ASSERT_EQ(value.kind(), Variant::Kind::Array);
+    const data::Packet packet = packetOf(value.toArray().at(0));
+    EXPECT_EQ(packet.fields(), SurveyPackets::quoteListFields());
+    ASSERT_EQ(packet.rowCount(), 4u);
+    EXPECT_EQ(packet.value(0, "NRORCAEVENTO").text(), "2024000001");
+    EXPECT_EQ(packet.value(0, "DTEVENTO").text(), "10/03/24");
+    EXPECT_EQ(packet.value(0, "NMFANTCLIE").text(), "Buffet Estrela");
+    EXPECT_EQ(packet.value(0, "IDSTATUSAUDI").text(), "");
+    EXPECT_EQ(packet.value(3, "NRSEQORCAEVE").text(), "02");
+    EXPECT_EQ(packet.value(2, "IDSTATUSAUDI").text(), "2");
+}
+
+TEST_P(RemoteCallTest, GetOrcaStatusMaiorUmAnswersThePacketItself) {
+    auto client = connect();
+    const data::Packet packet = packetOf(valueOf(client->call("GetOrcaStatusMaiorUm", quoteArguments("2"))));
+    ASSERT_EQ(packet.rowCount(), 1u);
+    EXPECT_EQ(packet.value(0, "NRORCAEVENTO").text(), "2024000003");
+}
+
+TEST_P(RemoteCallTest, SurveyAndAnswerPacketsCarryTheScreensFields) {
+    auto client = connect();
+    const data::Packet sheet = packetOf(valueOf(client->call("GetPesqSatisf", { "0001", "2024000002" })));
+    EXPECT_EQ(sheet.fields(), SurveyPackets::surveySheetFields());
+    ASSERT_EQ(sheet.rowCount(), 3u);
+    EXPECT_EQ(sheet.value(0, "CDRESPINSPEC").text(), "BO");
+    EXPECT_EQ(sheet.value(0, "NMRESPINSPEC").text(), "Bom");
+    EXPECT_EQ(sheet.value(0, "VRINIFAIXRES").number(), 1.5);
+    EXPECT_EQ(sheet.value(1, "CDRESPINSPEC").text(), " ");
+    EXPECT_EQ(sheet.value(1, "NMRESPINSPEC").text(), "");
+
+    const data::Packet answers = packetOf(valueOf(client->call("GetResposta", { "I2" })));
+    EXPECT_EQ(answers.fields(), SurveyPackets::answerFields());
+    ASSERT_EQ(answers.rowCount(), 3u);
+    EXPECT_EQ(answers.value(1, "NMRESPINSPEC").text(), "Não");
+}
+
+TEST_P(RemoteCallTest, SavingErasingAndClosingThroughTheSheetsDelta) {
+    auto client = connect("ANA");
+    data::DataSet sheet("cdsPesqSatisf");
+    loadSheet(*client, sheet, "2024000002");
+    answer(sheet, "I2", "SI", "Sim", "ANA");
+    ASSERT_EQ(sheet.changeCount(), 1);
+    valueOf(send(*client, sheet));
+    sheet.mergeChangeLog();
+    answer(sheet, "I3", "5", "Cinco", "ANA");
+    valueOf(send(*client, sheet));
+    sheet.mergeChangeLog();
+    EXPECT_EQ(store().recordedAnswers({ "0001", "2024000002" }).size(), 3u);
+    valueOf(client->call("SetFecharPesq", { "2", "0001", "2024000002", "01" }));
+    EXPECT_EQ(store().quote({ "0001", "2024000002" })->surveyStatus, SurveyStatus::Closed);
+    answer(sheet, "I1", "RU", "Ruim", "ANA");
+    EXPECT_THAT(refusalOf(send(*client, sheet)), HasSubstr("está fechada e não pode ser alterada"));
+    sheet.cancelUpdates();
+    valueOf(client->call("SetFecharPesq", { "1", "0001", "2024000002", "01" }));
+
+    // Erasing one item as the screen does: the erase flag and operator, then the deletion.
+    ASSERT_TRUE(sheet.locate("CDINSPECAO", "I2"));
+    sheet.edit();
+    sheet.fieldByName("DELETAR").setAsString("P");
+    sheet.fieldByName("CDOPERADOR").setAsString("ANA");
+    sheet.post();
+    valueOf(send(*client, sheet));
+    sheet.mergeChangeLog();
+    sheet.deleteRecord();
+    valueOf(send(*client, sheet));
+    const auto left = store().recordedAnswers({ "0001", "2024000002" });
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].indicatorKey, "I1");
+    EXPECT_EQ(left[1].indicatorKey, "I3");
+}
+
+TEST_P(RemoteCallTest, TwoClientsChangingTheSameAnswerOneWinsTheOtherIsTold) {
+    auto ana = connect("ANA");
+    auto beto = connect("BETO");
+    data::DataSet anaSheet("cdsPesqSatisf"), betoSheet("cdsPesqSatisf");
+    loadSheet(*ana, anaSheet, "2024000001");
+    loadSheet(*beto, betoSheet, "2024000001");
+    answer(anaSheet, "I1", "OT", "Ótimo", "ANA");
+    answer(betoSheet, "I1", "RU", "Ruim", "BETO");
+    valueOf(send(*ana, anaSheet));
+    EXPECT_THAT(refusalOf(send(*beto, betoSheet)), HasSubstr("alterada por outro usuário"));
+    EXPECT_EQ(*store().recordedAnswers({ "0001", "2024000001" }).at(0).answerCode, "OT");
+    // Beto's connection goes on: he reads again and saves.
+    loadSheet(*beto, betoSheet, "2024000001");
+    answer(betoSheet, "I1", "RU", "Ruim", "BETO");
+    valueOf(send(*beto, betoSheet));
+}
+
+TEST_P(RemoteCallTest, RowStampedWithAnotherOperatorThanTheSessionsIsRefused) {
+    auto client = connect("BETO");
+    data::DataSet sheet("cdsPesqSatisf");
+    loadSheet(*client, sheet, "2024000001");
+    answer(sheet, "I1", "OT", "Ótimo", "ANA");
+    EXPECT_EQ(refusalOf(send(*client, sheet)),
+              "A resposta do indicador I1 está marcada com o operador \"ANA\", "
+              "diferente do operador da sessão \"BETO\".");
+    EXPECT_TRUE(store().recordedAnswers({ "0001", "2024000001" }).empty());
+}
+
+TEST_P(RemoteCallTest, MisfitArgumentsAreRefusedAndTheConnectionGoesOn) {
+    auto client = connect();
+    EXPECT_EQ(refusalOf(client->call("GetPesqSatisf", { "0001" })),
+              "O método GetPesqSatisf espera 2 argumentos e recebeu 1.");
+    EXPECT_EQ(refusalOf(client->call("GetResposta", { 12 })),
+              "O argumento 1 do método GetResposta deve ser texto, mas é inteiro.");
+    auto arguments = quoteArguments("1");
+    arguments[1] = "ontem";
+    EXPECT_THAT(refusalOf(client->call("GetOrca", arguments)), HasSubstr("O argumento 2 do método GetOrca"));
+    EXPECT_THAT(refusalOf(client->call("SetPesqSatisf", { "não é pacote" })), HasSubstr("pacote de dados"));
+    EXPECT_THAT(refusalOf(client->call("SetPesqSatisf", { rpc::EncodedPacket { "\x93\x01" } })),
+                HasSubstr("não puderam ser lidas"));
+    // A delta that names no quote.
+    data::PacketBuilder builder({ { "X", data::FieldType::Text, 3 } });
+    builder.appendRow({ data::Value("a") }, data::UpdateStatus::Deleted);
+    EXPECT_EQ(refusalOf(client->call("SetPesqSatisf", { rpc::EncodedPacket { builder.finish().encode() } })),
+              "As alterações da pesquisa não identificam o orçamento e o indicador.");
+    EXPECT_TRUE(valueOf(client->call("GetResposta", { "I1" })).kind() == Variant::Kind::Packet);
+}
+
+TEST_P(RemoteCallTest, WrongOrMissingSecretsAndUnknownOperatorsAreRefused) {
+    struct Case {
+        std::string op, secret, message;
+    };
+    const std::vector<Case> cases {
+        { "ANA", secretOf("BETO"), "Operador ou segredo da sessão inválido para o operador ANA." },
+        { "ANA", secretOf("ANA") + "0", "Operador ou segredo da sessão inválido para o operador ANA." },
+        { "ANA", "",
+          "Segredo da sessão não informado para o operador ANA. Verifique a configuração do host." },
+        { "CARLA", secretOf("ANA"), "Operador ou segredo da sessão inválido para o operador CARLA." },
+        { "", secretOf("ANA"), "Operador não informado na conexão com o servidor de aplicação." },
+    };
+    for (const auto& c : cases) {
+        rpc::Client client;
+        client.connect("127.0.0.1", port());
+        try {
+            client.startSession(RdmPesqSatisf::objectName, c.op, c.secret);
+            ADD_FAILURE() << "session of " << c.op << " accepted";
+        } catch (const rpc::ConnectionError& error) {
+            EXPECT_EQ(error.reason(), rpc::ConnectionError::Reason::SessionRefused);
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        }
+    }
+    EXPECT_NO_THROW(connect("ANA"));
+}
+
+TEST_P(RemoteCallTest, LogHasOneLinePerCallWithoutObservationsOrSecrets) {
+    auto client = connect("ANA");
+    data::DataSet sheet("cdsPesqSatisf");
+    loadSheet(*client, sheet, "2024000001");
+    ASSERT_TRUE(sheet.locate("CDINSPECAO", "I1"));
+    sheet.edit();
+    sheet.fieldByName("TXRESPINSAUD").setAsString("Convidado passou mal com o camarão");
+    sheet.fieldByName("CDOPERADOR").setAsString("ANA");
+    sheet.post();
+    valueOf(send(*client, sheet));
+    client->call("SetFecharPesq", { "2", "0001", "2024000001", "01" });
+    client.reset();
+
+    const std::string log = logText();
+    EXPECT_THAT(log, HasSubstr(" GetPesqSatisf "));
+    EXPECT_THAT(log, HasSubstr(" SetPesqSatisf "));
+    EXPECT_THAT(log, ::testing::ContainsRegex(
+                         "SetPesqSatisf [0-9]+\\.[0-9]{3} ms ok operador=ANA origem=127\\.0\\.0\\.1:"));
+    EXPECT_THAT(log, ::testing::ContainsRegex("SetFecharPesq [0-9.]+ ms recusado operador=ANA"));
+    EXPECT_THAT(log, Not(HasSubstr("camarão")));
+    EXPECT_THAT(log, Not(HasSubstr(secretOf("ANA"))));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+}
+
+PQV_INSTANTIATE_FOR_EVERY_STORE(RemoteCallTest);
+
+} // namespace
+} // namespace pqv::appserver::testing
