@@ -41,8 +41,12 @@ Value::Value(std::string text)
 Value::Value(std::string_view text)
     : Value(std::string(text)) {}
 
-Value::Value(const char* text)
-    : Value(std::string(text)) {}
+Value::Value(const char* text) {
+    if (text) { // a null pointer is the null value, not a text
+        m_type = Type::Text;
+        m_data = std::string(text);
+    }
+}
 
 Value::Value(std::int64_t integer)
     : m_type(Type::Integer)

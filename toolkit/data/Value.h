@@ -17,7 +17,7 @@ public:
     Value() = default; // null
     Value(std::string text);
     Value(std::string_view text);
-    Value(const char* text);
+    Value(const char* text); // nullptr gives null
     Value(std::int64_t integer);
     Value(int integer);
     Value(double number);

@@ -85,6 +85,12 @@ TEST_F(Fields, nullIsDistinctFromTheEmptyText) {
     EXPECT_EQ(field("TEXT").asString(), "");
 }
 
+TEST(Values, nullPointerTextIsNull) {
+    const char* missing = nullptr;
+    EXPECT_TRUE(Value(missing).isNull());
+    EXPECT_EQ(Value("").text(), "");
+}
+
 TEST_F(Fields, nullReadsAsZeroFalseAndEmpty) {
     EXPECT_EQ(field("COUNT").asInteger(), 0);
     EXPECT_EQ(field("AMOUNT").asFloat(), 0.0);
