@@ -1,0 +1,70 @@
+#include "host/qt/Desktop.h"
+
+#include "host/qt/MainWindow.h"
+
+#include "skin/qt/QtBackend.h"
+#include "skin/qt/Skin.h"
+
+#include "toolkit/ui/Application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace pqv::host {
+
+namespace {
+
+// Lets pending layouts, moves and paints happen.
+void settle() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+} // namespace
+
+int runDesktop(int& argc, char** argv, ui::Application& application, const DesktopOptions& options) {
+    std::unique_ptr<QApplication> own;
+    if (!QApplication::instance()) {
+        own = std::make_unique<QApplication>(argc, argv);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    }
+
+    skin::QtBackend backend;
+    ui::Backend& previous = application.backend();
+    application.setBackend(backend);
+    int result = 0;
+    {
+        skin::Skin skin(application, backend);
+        MainWindowActions actions;
+        actions.openScreen = options.openScreen;
+        actions.quit = options.quit;
+        MainWindow window(skin, actions);
+        window.show();
+        if (options.openAtStart && options.openScreen)
+            application.dispatch(options.openScreen);
+
+        if (!options.screenshotPath.empty()) {
+            settle();
+            const QPixmap picture = window.grab();
+            if (!picture.save(QString::fromStdString(options.screenshotPath), "PNG")) {
+                std::fprintf(stderr, "Não foi possível gravar a imagem em %s.\n",
+                             options.screenshotPath.c_str());
+                result = 1;
+            }
+        } else {
+            result = QApplication::exec();
+        }
+    }
+    application.setBackend(previous);
+    return result;
+}
+
+} // namespace pqv::host

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "skin/qt/MdiHost.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace pqv::skin {
+class FormView;
+class Skin;
+} // namespace pqv::skin
+
+namespace pqv::host {
+
+// What the main window's own commands do. Both run inside the application's dispatch, so an error
+// shows in the error display and the window goes on.
+struct MainWindowActions {
+    // Opens the screen (the host calls the module's IniProc).
+    std::function<void()> openScreen;
+    // Runs when the user quits (menu, toolbar or close box), before the window closes; may be empty.
+    std::function<void()> quit;
+};
+
+// The host's multiple-document main window: a menu bar ("Arquivo" with the screen and "Sair",
+// "Janela"), a toolbar with the same two commands, and the area where the screen's forms open as
+// sub-windows. While a child form is active its main menu joins the menu bar, between "Arquivo" and
+// "Janela". Minimizing, maximizing and restoring a child is the child's window state in the model.
+class MainWindow : public QMainWindow, public skin::MdiHost {
+public:
+    MainWindow(skin::Skin& skin, MainWindowActions actions, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    QMdiArea* mdiArea() const { return m_area; }
+    QAction* openScreenAction() const { return m_open; }
+    QAction* quitAction() const { return m_quit; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    // The menu-bar actions that the active child's menu put there.
+    const std::vector<QAction*>& mergedMenus() const { return m_merged; }
+
+    QMdiSubWindow* addMdiChild(skin::FormView& view, QWidget* frame) override;
+    void mdiChildMenusChanged(skin::FormView& view) override;
+    void removeMdiChild(skin::FormView& view) override;
+    void activateMdiChild(skin::FormView& view) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void openScreen();
+    void subWindowActivated(QMdiSubWindow* window);
+    void mergeMenus(skin::FormView* view);
+
+    skin::Skin& m_skin;
+    MainWindowActions m_actions;
+    QMdiArea* m_area;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QAction* m_open = nullptr;
+    QAction* m_quit = nullptr;
+    std::unordered_map<QMdiSubWindow*, skin::FormView*> m_children;
+    skin::FormView* m_mergedView = nullptr;
+    std::vector<QAction*> m_merged;
+    bool m_quitting = false;
+};
+
+} // namespace pqv::host
