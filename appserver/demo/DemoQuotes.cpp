@@ -42,7 +42,7 @@ const std::vector<std::string> observations {
 
 std::string dayText(sys_days day) {
     const year_month_day date(day);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
     return text;
@@ -109,7 +109,7 @@ void DemoQuotes::makeQuote(std::int64_t index, std::vector<Quote>& quotes,
     if (++sequence > largestSequence)
         throw std::invalid_argument(
             "Orçamentos demais para a demonstração: no máximo 999999 por filial e ano.");
-    char number[16];
+    char number[32];
     std::snprintf(number, sizeof number, "%04d%06d", firstYear + yearIndex, sequence);
 
     Quote quote;

@@ -63,7 +63,7 @@ std::string InputCheck::dayText(double dayCount, std::string_view label) {
         throw Refusal("Data inválida em " + std::string(label) + ".");
     const auto day = sys_days(year(1899) / December / 30) + days(static_cast<int>(std::trunc(dayCount)));
     const year_month_day date(day);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
     return text;
