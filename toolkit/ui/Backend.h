@@ -15,8 +15,9 @@ public:
     // Shows a modal message box and waits for the answer: the index of the chosen button, or -1 when the
     // box was closed without choosing.
     virtual int showMessage(const MessageRequest& request) = 0;
-    // Runs the modal loop of a form that is shown modally: handles the user's input until
-    // form.finishModal() returns true. The form is already visible and active when this is called.
+    // Runs the modal loop of a form that is shown modally: handles the user's input (through UserInput,
+    // whose dispatch runs form.finishModal() after each action) until form.modalFinished() is true. The
+    // form is already visible and active when this is called.
     virtual void runModal(Form& form) = 0;
     // The screen cursor changed (0 default, -11 hourglass).
     virtual void setCursor(int cursor) = 0;

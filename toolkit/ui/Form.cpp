@@ -263,6 +263,7 @@ bool Form::finishModal() {
     }
     m_modalClosed = true;
     m_freeAfterModal = action == CloseAction::Free;
+    notifyChanged(ControlChange::Window);
     return true;
 }
 

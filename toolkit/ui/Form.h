@@ -66,9 +66,12 @@ public:
     bool isModal() const { return m_modal; }
     int modalResult() const { return m_modalResult; }
     void setModalResult(int result);
-    // Called by the backend's modal loop after each user input: when a modal result is set, runs the close
-    // events; true once the form has closed (the loop then ends), false while it stays open.
+    // Called after each user input while the form is modal (the application's dispatch does it): when a
+    // modal result is set, runs the close events; true once the form has closed, false while it stays
+    // open. The backend's modal loop ends when modalFinished() is true (observers hear
+    // ControlChange::Window when it becomes true).
     bool finishModal();
+    bool modalFinished() const { return m_modalClosed; }
     // Asks the backend to repaint the form now.
     void repaint();
     bool active() const;
