@@ -8,12 +8,22 @@
 
 #include "rpc/detail/Asio.h"
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <cerrno>
 #include <functional>
 #include <optional>
 
 namespace pqv::rpc {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Received bytes beyond this are given back after the answer that needed them.
+constexpr std::size_t KeptBufferBytes = 1024 * 1024;
+constexpr std::size_t ReceiveChunk = 64 * 1024;
 
 std::string durationText(std::chrono::milliseconds duration) {
     if (duration.count() % 1000 == 0) {
@@ -42,17 +52,26 @@ std::string connectFailure(const asio::error_code& error) {
     return "erro de rede (" + error.message() + ")";
 }
 
+// How a send or a receive ended, short of success.
+enum class Failure { None, TimedOut, Lost };
+
 } // namespace
 
+// The connection is made with asio (resolving and connecting within a time limit); after that the socket
+// is used blocking, with the kernel's send and receive time limits, so that a call costs one send and
+// usually one receive, as a plain exchange of bytes does.
 struct Client::Connection {
     asio::io_context io;
     asio::ip::tcp::socket socket { io };
     std::string host;
     std::uint16_t port { 0 };
-    Frame::Header header {};
-    std::string body;
+    // Bytes received and not yet used, from `consumed` on.
+    std::string inbox;
+    std::size_t consumed { 0 };
+    std::chrono::milliseconds socketTimeout { 0 };
 
     std::string where() const { return host + ":" + std::to_string(port); }
+    int descriptor() { return socket.native_handle(); }
 
     Message exchange(const std::string& frame, const FrameLimits& limits, std::chrono::milliseconds timeout,
                      const std::string& during);
@@ -72,6 +91,98 @@ struct Client::Connection {
         socket.close(ignored);
         io.run();
         return false;
+    }
+
+    void setSocketTimeout(std::chrono::milliseconds timeout) {
+        if (timeout == socketTimeout) {
+            return;
+        }
+        const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
+        // A zero time limit means none to the kernel; the shortest one stands in for it.
+        timeval limit { static_cast<time_t>(micro / 1000000), static_cast<suseconds_t>(micro % 1000000) };
+        if (limit.tv_sec == 0 && limit.tv_usec == 0) {
+            limit.tv_usec = 1;
+        }
+        setsockopt(descriptor(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        setsockopt(descriptor(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        socketTimeout = timeout;
+    }
+
+    std::chrono::milliseconds remaining(Clock::time_point deadline) const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    }
+
+    Failure sendAll(const std::string& bytes, Clock::time_point deadline) {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t result =
+                ::send(descriptor(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (result < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errno == EAGAIN || errno == EWOULDBLOCK ? Failure::TimedOut : Failure::Lost;
+            }
+            sent += static_cast<std::size_t>(result);
+            if (sent < bytes.size()) {
+                const auto left = remaining(deadline);
+                if (left.count() <= 0) {
+                    return Failure::TimedOut;
+                }
+                setSocketTimeout(left);
+            }
+        }
+        return Failure::None;
+    }
+
+    // Makes sure `size` unused bytes are in the inbox.
+    Failure receive(std::size_t size, Clock::time_point deadline) {
+        bool first = true;
+        while (inbox.size() - consumed < size) {
+            if (!first) {
+                const auto left = remaining(deadline);
+                if (left.count() <= 0) {
+                    return Failure::TimedOut;
+                }
+                setSocketTimeout(left);
+            }
+            first = false;
+            if (consumed > 0) {
+                inbox.erase(0, consumed);
+                consumed = 0;
+            }
+            const std::size_t have = inbox.size();
+            const std::size_t chunk = std::max(ReceiveChunk, size - have);
+            inbox.resize(have + chunk);
+            const ssize_t result = ::recv(descriptor(), inbox.data() + have, chunk, 0);
+            inbox.resize(have + static_cast<std::size_t>(std::max<ssize_t>(result, 0)));
+            if (result == 0) {
+                return Failure::Lost;
+            }
+            if (result < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errno == EAGAIN || errno == EWOULDBLOCK ? Failure::TimedOut : Failure::Lost;
+            }
+        }
+        return Failure::None;
+    }
+
+    std::string_view take(std::size_t size) {
+        const std::string_view bytes(inbox.data() + consumed, size);
+        consumed += size;
+        return bytes;
+    }
+
+    void releaseInbox() {
+        if (consumed == inbox.size()) {
+            inbox.clear();
+            consumed = 0;
+            if (inbox.capacity() > KeptBufferBytes) {
+                std::string().swap(inbox);
+            }
+        }
     }
 };
 
@@ -116,8 +227,7 @@ void Client::connect(const std::string& host, std::uint16_t port, std::chrono::m
     }
     asio::error_code ignored;
     connection->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-    // Only serverHasClosed() reads synchronously, and it must not wait.
-    connection->socket.non_blocking(true, ignored);
+    connection->socket.native_non_blocking(false, ignored);
     m_connection = std::move(connection);
 }
 
@@ -134,9 +244,8 @@ bool Client::serverHasClosed() {
         return true;
     }
     char byte = 0;
-    asio::error_code error;
-    m_connection->socket.receive(asio::buffer(&byte, 1), asio::socket_base::message_peek, error);
-    if (error == asio::error::would_block || error == asio::error::try_again) {
+    const ssize_t result = ::recv(m_connection->descriptor(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && m_connection->inbox.empty()) {
         return false;
     }
     // The end of the stream, a reset, or a message nobody asked for (the server's reason for closing):
@@ -148,68 +257,56 @@ bool Client::serverHasClosed() {
 // Sends one frame and waits for the one that answers it.
 Message Client::Connection::exchange(const std::string& frame, const FrameLimits& limits,
                                      std::chrono::milliseconds timeout, const std::string& during) {
-    Connection& connection = *this;
-    {
-        asio::error_code result = asio::error::would_block;
-        std::optional<std::string> refusal;
-        asio::async_write(
-            connection.socket, asio::buffer(frame), [&](const asio::error_code& writeError, std::size_t) {
-                if (writeError) {
-                    result = writeError;
-                    return;
-                }
-                asio::async_read(connection.socket, asio::buffer(connection.header),
-                                 [&](const asio::error_code& headerError, std::size_t) {
-                                     if (headerError) {
-                                         result = headerError;
-                                         return;
-                                     }
-                                     try {
-                                         connection.body.resize(Frame::bodySize(connection.header, limits));
-                                     } catch (const ProtocolError& error) {
-                                         refusal = error.what();
-                                         return;
-                                     }
-                                     asio::async_read(connection.socket, asio::buffer(connection.body),
-                                                      [&](const asio::error_code& bodyError, std::size_t) {
-                                                          result = bodyError;
-                                                      });
-                                 });
-            });
-        const std::string where = connection.where();
-        if (!connection.runFor(timeout)) {
-            throw ConnectionError(ConnectionError::Reason::TimedOut,
-                                  "O servidor de aplicação em " + where + " não respondeu em " +
-                                      durationText(timeout) + " (" + during + "); a conexão foi encerrada.");
-        }
-        const auto badAnswer = [&](const std::string& detail) {
-            return ConnectionError(ConnectionError::Reason::BadAnswer,
-                                   "Resposta inválida do servidor de aplicação em " + where + ": " + detail);
-        };
-        if (refusal) {
-            throw badAnswer(*refusal);
-        }
-        if (result) {
-            throw ConnectionError(ConnectionError::Reason::Lost, "A conexão com o servidor de aplicação em " +
-                                                                     where + " foi perdida (" + during +
-                                                                     ").");
-        }
-        std::optional<Message> message;
-        try {
-            message = Message::fromVariant(Frame::decodeBody(connection.body, limits));
-        } catch (const ProtocolError& error) {
-            throw badAnswer(error.what());
-        }
-        if (connection.body.capacity() > 1024 * 1024) {
-            std::string().swap(connection.body);
-        }
-        if (message->kind() == Message::Kind::Closing) {
-            throw ConnectionError(ConnectionError::Reason::ClosedByServer,
-                                  "O servidor de aplicação em " + where +
-                                      " encerrou a conexão: " + *message->error());
-        }
-        return std::move(*message);
+    const auto deadline = Clock::now() + timeout;
+    setSocketTimeout(timeout);
+    Failure failure = sendAll(frame, deadline);
+    std::optional<std::string> refusal;
+    std::size_t bodySize = 0;
+    if (failure == Failure::None) {
+        failure = receive(Frame::HeaderSize, deadline);
     }
+    if (failure == Failure::None) {
+        Frame::Header header {};
+        const std::string_view bytes = take(Frame::HeaderSize);
+        std::copy(bytes.begin(), bytes.end(), header.begin());
+        try {
+            bodySize = Frame::bodySize(header, limits);
+        } catch (const ProtocolError& error) {
+            refusal = error.what();
+        }
+    }
+    if (failure == Failure::None && !refusal) {
+        failure = receive(bodySize, deadline);
+    }
+    if (failure == Failure::TimedOut) {
+        throw ConnectionError(ConnectionError::Reason::TimedOut,
+                              "O servidor de aplicação em " + where() + " não respondeu em " +
+                                  durationText(timeout) + " (" + during + "); a conexão foi encerrada.");
+    }
+    if (failure == Failure::Lost) {
+        throw ConnectionError(ConnectionError::Reason::Lost, "A conexão com o servidor de aplicação em " +
+                                                                 where() + " foi perdida (" + during + ").");
+    }
+    const auto badAnswer = [&](const std::string& detail) {
+        return ConnectionError(ConnectionError::Reason::BadAnswer,
+                               "Resposta inválida do servidor de aplicação em " + where() + ": " + detail);
+    };
+    if (refusal) {
+        throw badAnswer(*refusal);
+    }
+    std::optional<Message> message;
+    try {
+        message = Message::fromVariant(Frame::decodeBody(take(bodySize), limits));
+    } catch (const ProtocolError& error) {
+        throw badAnswer(error.what());
+    }
+    releaseInbox();
+    if (message->kind() == Message::Kind::Closing) {
+        throw ConnectionError(ConnectionError::Reason::ClosedByServer,
+                              "O servidor de aplicação em " + where() +
+                                  " encerrou a conexão: " + *message->error());
+    }
+    return std::move(*message);
 }
 
 void Client::startSession(const std::string& objectName, const std::string& operatorCode,
@@ -246,7 +343,7 @@ Variant Client::call(const std::string& method, const VariantArray& arguments) {
     }
     const std::int64_t id = ++m_lastId;
     // A call that cannot be encoded is refused here, before anything is sent; the connection stays.
-    std::string frame = Frame::encode(Message::call(id, method, arguments).toVariant(), m_limits);
+    const std::string frame = Frame::encode(Message::call(id, method, arguments).toVariant(), m_limits);
     const std::string where = m_connection->where();
     std::optional<Message> answer;
     try {

@@ -5,25 +5,45 @@
 
 #include "rpc/detail/Asio.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace pqv::rpc {
 
-// Everything that exists while the server runs. The members are destroyed in reverse order: the threads
-// are joined first, the listener closed, and the io_context last, which destroys the connections that
-// still wait on it.
+// Everything that exists while the server runs. Each thread runs an io_context of its own and each
+// connection lives on one of them, so the steps of a connection never cross threads and no thread has to
+// wake another for every completion; a new connection goes to the thread that holds the fewest.
 struct Server::Running {
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor { io };
-    asio::steady_timer retry { io };
+    struct Worker {
+        asio::io_context io { 1 };
+        asio::executor_work_guard<asio::io_context::executor_type> work { io.get_executor() };
+        std::shared_ptr<std::atomic<std::size_t>> load { std::make_shared<std::atomic<std::size_t>>(0) };
+        std::thread thread;
+    };
+
+    // Destroyed in reverse order, after the threads have been joined: the listener first, then the
+    // io_contexts, which destroy the connections that still wait on them.
     std::shared_ptr<ServerContext> context;
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
+    std::unique_ptr<asio::steady_timer> retry;
+
+    Worker& leastLoaded() {
+        Worker* best = workers.front().get();
+        for (const auto& worker : workers) {
+            if (worker->load->load() < best->load->load()) {
+                best = worker.get();
+            }
+        }
+        return *best;
+    }
 
     void accept() {
-        acceptor.async_accept(
-            asio::make_strand(io), [this](const asio::error_code& error, asio::ip::tcp::socket socket) {
+        Worker& target = leastLoaded();
+        acceptor->async_accept(
+            target.io, [this, &target](const asio::error_code& error, asio::ip::tcp::socket socket) {
                 if (error == asio::error::operation_aborted) {
                     return;
                 }
@@ -32,20 +52,21 @@ struct Server::Running {
                     if (context->connectionFailed) {
                         context->connectionFailed("", "Falha ao aceitar conexão: " + error.message());
                     }
-                    retry.expires_after(std::chrono::milliseconds(100));
-                    retry.async_wait([this](const asio::error_code& waitError) {
+                    retry->expires_after(std::chrono::milliseconds(100));
+                    retry->async_wait([this](const asio::error_code& waitError) {
                         if (!waitError) {
                             accept();
                         }
                     });
                     return;
                 }
-                std::make_shared<ServerConnection>(std::move(socket), context)->start();
+                auto connection = std::make_shared<ServerConnection>(std::move(socket), context, target.load);
+                asio::post(target.io, [connection] { connection->start(); });
                 accept();
             });
     }
 
-    void run() {
+    void run(asio::io_context& io) {
         for (;;) {
             try {
                 io.run();
@@ -76,6 +97,11 @@ void Server::start() {
         throw std::logic_error("Server::start: onAuthenticate is required");
     }
     auto running = std::make_unique<Running>();
+    for (unsigned k = 0; k < std::max(1u, m_settings.threads); ++k) {
+        running->workers.push_back(std::make_unique<Running::Worker>());
+    }
+    running->acceptor = std::make_unique<asio::ip::tcp::acceptor>(running->workers.front()->io);
+    running->retry = std::make_unique<asio::steady_timer>(running->workers.front()->io);
     running->context = std::make_shared<ServerContext>();
     running->context->settings = m_settings;
     running->context->methods = m_methods;
@@ -86,21 +112,20 @@ void Server::start() {
     const std::string where = m_settings.address + ":" + std::to_string(m_settings.port);
     try {
         const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(m_settings.address), m_settings.port);
-        running->acceptor.open(endpoint.protocol());
-        running->acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-        running->acceptor.bind(endpoint);
-        running->acceptor.listen(asio::socket_base::max_listen_connections);
+        running->acceptor->open(endpoint.protocol());
+        running->acceptor->set_option(asio::ip::tcp::acceptor::reuse_address(true));
+        running->acceptor->bind(endpoint);
+        running->acceptor->listen(asio::socket_base::max_listen_connections);
     } catch (const std::system_error& error) {
         const std::string reason = error.code() == asio::error::address_in_use ? "o endereço já está em uso"
                                    : error.code() == asio::error::access_denied ? "permissão negada"
                                                                                 : error.code().message();
         throw std::runtime_error("Não foi possível escutar em " + where + ": " + reason + ".");
     }
-    m_port = running->acceptor.local_endpoint().port();
+    m_port = running->acceptor->local_endpoint().port();
     running->accept();
-    const unsigned threads = std::max(1u, m_settings.threads);
-    for (unsigned k = 0; k < threads; ++k) {
-        running->threads.emplace_back([raw = running.get()] { raw->run(); });
+    for (const auto& worker : running->workers) {
+        worker->thread = std::thread([raw = running.get(), io = &worker->io] { raw->run(*io); });
     }
     m_running = std::move(running);
 }
@@ -109,11 +134,12 @@ void Server::stop() {
     if (!m_running) {
         return;
     }
-    m_running->io.stop();
-    for (std::thread& thread : m_running->threads) {
-        thread.join();
+    for (const auto& worker : m_running->workers) {
+        worker->io.stop();
     }
-    m_running->threads.clear();
+    for (const auto& worker : m_running->workers) {
+        worker->thread.join();
+    }
     m_running.reset();
 }
 

@@ -33,11 +33,14 @@ void releaseIfLarge(std::string& buffer) {
 
 } // namespace
 
-ServerConnection::ServerConnection(asio::ip::tcp::socket socket, std::shared_ptr<ServerContext> context)
+ServerConnection::ServerConnection(asio::ip::tcp::socket socket, std::shared_ptr<ServerContext> context,
+                                   std::shared_ptr<std::atomic<std::size_t>> threadLoad)
     : m_socket(std::move(socket))
     , m_timer(m_socket.get_executor())
-    , m_context(std::move(context)) {
+    , m_context(std::move(context))
+    , m_threadLoad(std::move(threadLoad)) {
     ++m_context->connections;
+    ++*m_threadLoad;
     asio::error_code error;
     const auto endpoint = m_socket.remote_endpoint(error);
     m_peer =
@@ -47,6 +50,7 @@ ServerConnection::ServerConnection(asio::ip::tcp::socket socket, std::shared_ptr
 
 ServerConnection::~ServerConnection() {
     --m_context->connections;
+    --*m_threadLoad;
 }
 
 void ServerConnection::start() {

@@ -8,6 +8,7 @@
 #include "rpc/detail/Asio.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -16,11 +17,13 @@
 namespace pqv::rpc {
 
 // One client connection of the server. It owns its socket and buffers and lives as long as one of its
-// operations is pending; everything it does runs on its own strand, one step after another, so its calls
-// run in the order they arrive. Internal to the server.
+// operations is pending; everything it does runs on the one thread of its io_context, one step after
+// another, so its calls run in the order they arrive. Internal to the server.
 class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
 public:
-    ServerConnection(asio::ip::tcp::socket socket, std::shared_ptr<ServerContext> context);
+    // `threadLoad` counts the connections of the thread this one runs on.
+    ServerConnection(asio::ip::tcp::socket socket, std::shared_ptr<ServerContext> context,
+                     std::shared_ptr<std::atomic<std::size_t>> threadLoad);
     ~ServerConnection();
 
     ServerConnection(const ServerConnection&) = delete;
@@ -53,6 +56,7 @@ private:
     asio::ip::tcp::socket m_socket;
     asio::steady_timer m_timer;
     std::shared_ptr<ServerContext> m_context;
+    std::shared_ptr<std::atomic<std::size_t>> m_threadLoad;
     std::string m_peer;
     Frame::Header m_header {};
     std::string m_body;

@@ -16,7 +16,8 @@ struct ServerSettings {
     std::uint16_t port { 0 };
     // The one object this server serves; a session asking for another is refused.
     std::string objectName;
-    // Threads that run connections and their calls; calls of different connections run in parallel.
+    // Threads that run connections and their calls; calls of connections on different threads run in
+    // parallel, and a new connection goes to the thread with the fewest.
     unsigned threads { 4 };
     // Connections beyond this are told so and closed at once.
     std::size_t maxConnections { 256 };

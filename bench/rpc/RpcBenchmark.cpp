@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace pqv::rpc;
 
@@ -137,12 +138,12 @@ void tcpPingPong(benchmark::State& state) {
     }
 }
 
-// Records the real time of every benchmark (microseconds) while printing as usual.
+// Records the median real time of every benchmark (microseconds) while printing as usual.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
@@ -153,12 +154,21 @@ public:
 
 } // namespace
 
-BENCHMARK(rpcCallRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(tcpPingPong)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+// Several short repetitions of each, run in random interleaved order, so that both see the same load of a
+// busy machine; the figure compares their medians.
+BENCHMARK(rpcCallRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.3)->Repetitions(7);
+BENCHMARK(tcpPingPong)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.3)->Repetitions(7);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> arguments { argv[0], interleave, aggregatesOnly };
+    for (int k = 1; k < argc; ++k) {
+        arguments.push_back(argv[k]);
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
         return 1;
     }
     RecordingReporter reporter;
