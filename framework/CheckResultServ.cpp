@@ -10,9 +10,8 @@ namespace {
     throw ServerResultError("Resposta do servidor em formato inválido: esperava [sucesso, mensagem, valor].");
 }
 
-} // namespace
-
-rpc::Variant CheckResultServ(const rpc::Variant& result, bool raiseOnFailure, int /*helpContext*/) {
+// The columns of a well-formed result; raises on a reported failure when asked to. True on success.
+bool checkColumns(const rpc::Variant& result, bool raiseOnFailure) {
     using Kind = rpc::Variant::Kind;
     if (result.kind() != Kind::Array)
         malformed();
@@ -20,15 +19,24 @@ rpc::Variant CheckResultServ(const rpc::Variant& result, bool raiseOnFailure, in
     if (columns.size() != 3 || columns[0].kind() != Kind::Boolean ||
         (columns[1].kind() != Kind::Text && !columns[1].isNull()))
         malformed();
-
     if (columns[0].toBool())
-        return columns[2];
+        return true;
     if (!raiseOnFailure)
-        return rpc::Variant();
+        return false;
     std::string message = columns[1].isNull() ? std::string() : columns[1].toText();
     if (message.empty())
         message = "O servidor informou uma falha sem dizer o motivo.";
     throw ServerResultError(message);
+}
+
+} // namespace
+
+rpc::Variant CheckResultServ(const rpc::Variant& result, bool raiseOnFailure, int /*helpContext*/) {
+    return checkColumns(result, raiseOnFailure) ? result.toArray()[2] : rpc::Variant();
+}
+
+rpc::Variant CheckResultServ(rpc::Variant&& result, bool raiseOnFailure, int /*helpContext*/) {
+    return checkColumns(result, raiseOnFailure) ? std::move(result.toArray()[2]) : rpc::Variant();
 }
 
 } // namespace pqv::framework

@@ -12,5 +12,8 @@ namespace pqv::framework {
 // have that form raises ServerResultError in either case. `helpContext` is accepted for the callers'
 // sake and not used.
 rpc::Variant CheckResultServ(const rpc::Variant& result, bool raiseOnFailure, int helpContext = 0);
+// The same for a result that is not needed afterwards: the value is moved out, not copied (a data packet
+// can be large).
+rpc::Variant CheckResultServ(rpc::Variant&& result, bool raiseOnFailure, int helpContext = 0);
 
 } // namespace pqv::framework

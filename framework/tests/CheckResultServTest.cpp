@@ -17,6 +17,16 @@ TEST(CheckResultServ, SuccessReturnsTheThirdColumn) {
     EXPECT_EQ(CheckResultServ(result, false, 0), payload);
 }
 
+TEST(CheckResultServ, ATemporaryResultGivesTheSameValue) {
+    Variant payload = VariantArray { Variant("pacote"), Variant(3) };
+    EXPECT_EQ(CheckResultServ(Variant(VariantArray { Variant(true), Variant(""), payload }), true, 0),
+              payload);
+    EXPECT_THROW(CheckResultServ(Variant(VariantArray { Variant(false), Variant("falhou"), payload }), true),
+                 ServerResultError);
+    EXPECT_TRUE(CheckResultServ(Variant(VariantArray { Variant(false), Variant("falhou"), payload }), false)
+                    .isNull());
+}
+
 TEST(CheckResultServ, SuccessWithANullValueReturnsNull) {
     Variant result = VariantArray { Variant(true), Variant("ok"), Variant() };
     EXPECT_TRUE(CheckResultServ(result, true).isNull());
