@@ -10,7 +10,11 @@ FilterUnitState g_filterUnit;
 
 } // namespace
 
-SurveyUnitState& surveyUnit() { return g_surveyUnit; }
-FilterUnitState& filterUnit() { return g_filterUnit; }
+SurveyUnitState& surveyUnit() {
+    return g_surveyUnit;
+}
+FilterUnitState& filterUnit() {
+    return g_filterUnit;
+}
 
 } // namespace pqv::module

@@ -39,6 +39,8 @@ SurveyUnitState& surveyUnit();
 FilterUnitState& filterUnit();
 
 // Shorthands the screen's code reads as its own unit variables.
-inline TFiltro& Filtro() { return surveyUnit().Filtro; }
+inline TFiltro& Filtro() {
+    return surveyUnit().Filtro;
+}
 
 } // namespace pqv::module
