@@ -48,6 +48,9 @@ public:
     // The widget that takes the Qt focus while the control has the model's focus.
     virtual QWidget* focusWidget() const { return m_widget; }
 
+    // Views of other controls were added to the form (a label finds its focus control's widget).
+    virtual void viewsAdded() {}
+
     // Copies one kind of change, or everything, from the model into the widget.
     void update(ui::ControlChange change);
     void updateAll();
@@ -61,6 +64,8 @@ public:
     virtual bool keyPressed(QKeyEvent&) { return false; }
 
 protected:
+    // False once the widget went with its parent's (the form's window was deleted first).
+    bool widgetAlive() const { return !m_widgetGuard.isNull(); }
     // Sets the widget (the constructor of each view does, once).
     void setWidget(QWidget* widget);
     ui::UserInput& input() const;
@@ -110,6 +115,7 @@ private:
     QPointer<QWidget> m_widgetGuard; // the widget may go with its parent's when the form goes
     int m_changedId = 0;
     int m_destroyingId = 0;
+    long m_serial = 0; // order of creation: a parent's view is older than its children's
     bool m_attached = true;
     int m_syncing = 0;
 };

@@ -84,7 +84,7 @@ void FormView::buildWindow() {
 
     auto client = std::make_unique<FormClientView>(*this, m_form);
     m_clientView = client.get();
-    m_frameLayout->addWidget(client->widget());
+    m_frameLayout->addWidget(client->widget(), 1);
     client->widget()->installEventFilter(this);
     client->updateAll();
     m_views.emplace(&m_form, std::move(client));
@@ -194,6 +194,11 @@ void FormView::reconcile() {
     }
     for (const ui::Control* control : gone)
         doom(*control);
+    if (m_viewsAdded) {
+        m_viewsAdded = false;
+        for (const auto& [control, view] : m_views)
+            view->viewsAdded();
+    }
     if (!gone.empty()) {
         for (const auto& [control, view] : m_views)
             view->arrangeChildren();
@@ -202,6 +207,8 @@ void FormView::reconcile() {
 
 ControlView& FormView::createView(ui::Control& control) {
     std::unique_ptr<ControlView> view = makeView(*this, control);
+    view->m_serial = ++m_serials;
+    m_viewsAdded = true;
     ControlView& result = *view;
     m_views.emplace(&control, std::move(view));
     if (QWidget* area = result.childArea())
@@ -298,7 +305,7 @@ void FormView::menuChanged() {
     if (!m_menuBar) {
         m_menuBar = new QMenuBar(m_frame);
         m_menuBar->setObjectName(QStringLiteral("menuBar"));
-        m_frameLayout->insertWidget(0, m_menuBar);
+        m_frameLayout->setMenuBar(m_menuBar);
     }
     m_menuBar->clear();
     for (QAction* action : actions)

@@ -94,6 +94,8 @@ private:
     std::vector<std::unique_ptr<ControlView>> m_doomed;
     int m_formDestroyingId = 0;
     bool m_purgeScheduled = false;
+    long m_serials = 0;
+    bool m_viewsAdded = false;
     int m_syncingWindow = 0;
     bool m_closingFromModel = false;
 };

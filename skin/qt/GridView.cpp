@@ -133,8 +133,8 @@ GridView::GridView(FormView& form, ui::DBGrid& grid)
 }
 
 GridView::~GridView() {
-    m_table->setModel(nullptr);
-    delete m_pickList;
+    if (widgetAlive())
+        m_table->setModel(nullptr);
 }
 
 QWidget* GridView::focusWidget() const {
@@ -308,9 +308,11 @@ void GridView::syncCurrent() {
         return;
     }
     const QModelIndex index = m_model->index(row, column);
-    if (m_table->currentIndex() != index || !selection->isSelected(index)) {
+    const bool rowSelect = m_grid.hasOption(ui::GridOption::RowSelect);
+    const bool selected = rowSelect ? selection->isRowSelected(row, {}) : selection->isSelected(index);
+    if (m_table->currentIndex() != index || !selected) {
         QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
-        if (m_grid.hasOption(ui::GridOption::RowSelect))
+        if (rowSelect)
             flags |= QItemSelectionModel::Rows;
         selection->setCurrentIndex(index, flags);
         m_table->scrollTo(index);

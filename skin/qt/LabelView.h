@@ -16,6 +16,8 @@ class LabelView : public ControlView {
 public:
     LabelView(FormView& form, ui::Label& label);
 
+    void viewsAdded() override { syncCaption(); }
+
 protected:
     void syncCaption() override;
     QRect geometryFor(const QRect& bounds) const override;

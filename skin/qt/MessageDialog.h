@@ -15,6 +15,8 @@ namespace pqv::skin {
 // their "&" accelerators (Alt+letter, or the letter alone, presses the button). exec() gives the index of
 // the pressed button, or -1 when the box was closed with Esc or its close box.
 class MessageDialog : public QDialog {
+    Q_OBJECT
+
 public:
     explicit MessageDialog(const ui::MessageRequest& request, QWidget* parent = nullptr);
 

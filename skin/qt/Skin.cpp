@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace pqv::skin {
 
 Skin::Skin(ui::Application& application, QtBackend& backend)

@@ -1,0 +1,70 @@
+#include "SkinFixture.h"
+
+#include "skin/qt/ControlView.h"
+#include "skin/qt/FormView.h"
+
+#include <QElapsedTimer>
+#include <QStyleFactory>
+
+#include <memory>
+
+namespace pqv::skin::test {
+
+QApplication& qtApplication() {
+    static int argc = 1;
+    static char name[] = "pqv_skin_qt_tests";
+    static char* argv[] = { name, nullptr };
+    // It lives until the process ends: destroying it among the other static objects at exit is not safe.
+    static QApplication* application = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* made = new QApplication(argc, argv);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        return made;
+    }();
+    return *application;
+}
+
+SkinFixture::SkinFixture() {
+    qtApplication();
+}
+
+SkinFixture::~SkinFixture() = default;
+
+void SkinFixture::waitForWindow(ui::Form& form) {
+    QWidget* window = skin.windowOf(form);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window->window(), 2000));
+    settle();
+}
+
+QWidget* SkinFixture::widgetOf(const ui::Control& control) const {
+    return skin.widgetOf(control);
+}
+
+void SkinFixture::whenModal(std::function<void(QWidget& modal)> step) {
+    auto* timer = new QTimer(&qtApplication());
+    timer->setInterval(10);
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step, elapsed] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && elapsed->elapsed() < 3000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (modal)
+            step(*modal);
+    });
+    timer->start();
+}
+
+void SkinFixture::settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace pqv::skin::test
