@@ -240,6 +240,28 @@ TEST(Server, callsOfDifferentConnectionsRunAtTheSameTime) {
     EXPECT_EQ(other.get(), Variant(true));
 }
 
+TEST(Server, servesManyConnectionsAtOnceEachGettingItsOwnAnswers) {
+    ServerSettings settings;
+    settings.threads = 4;
+    TestServer server(settings);
+    constexpr int clients = 32;
+    constexpr int callsEach = 20;
+    std::vector<std::future<int>> results;
+    for (int c = 0; c < clients; ++c) {
+        results.push_back(std::async(std::launch::async, [&server, c] {
+            const auto client = server.openClient();
+            int right = 0;
+            for (int k = 0; k < callsEach; ++k) {
+                right += client->call("Echo", { c, k }) == Variant(VariantArray { c, k }) ? 1 : 0;
+            }
+            return right;
+        }));
+    }
+    for (auto& result : results) {
+        EXPECT_EQ(result.get(), callsEach);
+    }
+}
+
 TEST(Server, idleConnectionIsClosedWithTheReason) {
     ServerSettings settings;
     settings.idleTimeout = std::chrono::milliseconds(150);
