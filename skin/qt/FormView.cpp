@@ -71,13 +71,22 @@ FormView::~FormView() {
     m_menuView.reset();
     if (QMdiSubWindow* sub = m_subWindowGuard.data())
         delete sub;
-    else if (!m_subWindow)
-        delete m_frame;
+    else if (QWidget* frame = m_frameGuard.data())
+        delete frame;
 }
 
 void FormView::buildWindow() {
     m_frame = new QWidget;
+    m_frameGuard = m_frame;
     m_frame->setObjectName(toQString(m_form.name()));
+    // The main window may go first (with the MDI area or as the parent of a dialog): the form is drawn
+    // no more.
+    connect(m_frame, &QObject::destroyed, this, [this] {
+        m_subWindow = nullptr;
+        m_frame = nullptr;
+        m_clientView = nullptr;
+        detach();
+    });
     m_frameLayout = new QVBoxLayout(m_frame);
     m_frameLayout->setContentsMargins(0, 0, 0, 0);
     m_frameLayout->setSpacing(0);
@@ -149,13 +158,15 @@ void FormView::detach() {
         view->detach();
     if (m_menuView)
         m_menuView->detach();
-    if (m_subWindow) {
+    if (m_subWindowGuard) {
         if (MdiHost* host = m_skin.mdiHost())
             host->removeMdiChild(*this);
     }
     m_closingFromModel = true;
-    if (QWidget* w = window())
-        w->hide();
+    if (QMdiSubWindow* sub = m_subWindowGuard.data())
+        sub->hide();
+    else if (QWidget* frame = m_frameGuard.data())
+        frame->hide();
 }
 
 void FormView::parentChanged(ui::Control&) {

@@ -84,6 +84,7 @@ private:
     ui::Form& m_form;
     bool m_attached = true;
     QWidget* m_frame = nullptr;
+    QPointer<QWidget> m_frameGuard;
     QVBoxLayout* m_frameLayout = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QMdiSubWindow* m_subWindow = nullptr;

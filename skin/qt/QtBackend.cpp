@@ -78,21 +78,16 @@ void QtBackend::runModal(ui::Form& form) {
     QWidget* window = m_windows ? m_windows->windowOf(form) : nullptr;
     if (!window)
         throw std::logic_error("A janela \"" + form.name() + "\" não tem como ser mostrada.");
-    ui::Application& app = ui::Application::instance();
 
     QEventLoop loop;
     bool done = false;
     bool gone = false;
-    // After each change of the form's modal state (a modal result set, a close refused), the loop asks
-    // the form whether it has closed; closing events run inside the dispatch like any user action.
+    // The application's dispatch runs the close events after each user input; the loop ends once the
+    // form says it has finished (it tells of that with a Window change) or when it is destroyed.
     auto check = [&] {
         if (done)
             return;
-        if (gone) {
-            done = true;
-        } else {
-            app.dispatch([&] { done = form.finishModal(); });
-        }
+        done = gone || form.modalFinished();
         if (done)
             loop.quit();
     };

@@ -1,0 +1,254 @@
+// The host's multiple-document main window with real Qt widgets on the offscreen platform.
+#include "host/qt/MainWindow.h"
+#include "host/qt/Desktop.h"
+
+#include "skin/qt/FormView.h"
+#include "skin/qt/MessageDialog.h"
+#include "skin/qt/QtBackend.h"
+#include "skin/qt/Skin.h"
+
+#include "toolkit/ui/Application.h"
+#include "toolkit/ui/Edit.h"
+#include "toolkit/ui/Form.h"
+#include "toolkit/ui/MainMenu.h"
+#include "toolkit/ui/MenuItem.h"
+#include "toolkit/ui/Panel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace pqv::host::test {
+
+namespace {
+
+QApplication& qtApplication() {
+    static int argc = 1;
+    static char name[] = "pqv_host_qt_tests";
+    static char* argv[] = { name, nullptr };
+    // It lives until the process ends: destroying it among the other static objects at exit is not safe.
+    static QApplication* application = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* made = new QApplication(argc, argv);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        return made;
+    }();
+    return *application;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A screen as the module opens one: a multiple-document child with a menu of its own, created once and
+// shown again in the normal state by later openings; its close frees it.
+class ScreenForm : public ui::Form {
+public:
+    ScreenForm() {
+        setFormStyle(ui::FormStyle::MdiChild);
+        setCaption("Pesquisa de Satisfação");
+        setBounds({ 0, 0, 747, 418 });
+        panMenu.setParent(this);
+        panMenu.setAlign(ui::Align::Top);
+        panMenu.setBounds({ 0, 0, 747, 41 });
+        edtBusca.setParent(this);
+        edtBusca.setBounds({ 10, 60, 120, 21 });
+        setMenu(&mnuMenu);
+        mnuOperacao.setCaption("&Operação");
+        mnuMenu.add(mnuOperacao);
+        mnuOrcamento.setCaption("Orçamento");
+        mnuOperacao.add(mnuOrcamento);
+        onClose = [](ui::Form&, ui::CloseAction& action) {
+            action = ui::CloseAction::Free;
+        };
+        onActivate = [this](ui::Form&) {
+            ++activations;
+        };
+    }
+
+    int activations = 0;
+
+    ui::Panel& panMenu = create<ui::Panel>("panMenu");
+    ui::Edit& edtBusca = create<ui::Edit>("edtBusca");
+    ui::MainMenu& mnuMenu = create<ui::MainMenu>("mnuMenu");
+    ui::MenuItem& mnuOperacao = create<ui::MenuItem>("mnuOperacao");
+    ui::MenuItem& mnuOrcamento = create<ui::MenuItem>("mnuOrcamento");
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    struct QtReady {
+        QtReady() { qtApplication(); }
+    } qtReady;
+    skin::QtBackend backend;
+    ui::Application app { backend };
+    skin::Skin skin { app, backend };
+    ScreenForm* screen = nullptr;
+    int openings = 0;
+    MainWindow window { skin, { [this] { open(); }, {} } };
+
+    MainWindowTest() {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, 2000));
+    }
+
+    // What the module's entry does: create the form once, then show it in the normal state.
+    void open() {
+        ++openings;
+        if (!screen) {
+            screen = &app.createForm<ScreenForm>("frmPesqSatisf");
+            screen->onDestroy = [this](ui::Form&) {
+                screen = nullptr;
+            };
+        }
+        screen->show();
+        screen->setWindowState(ui::WindowState::Normal);
+    }
+    QMdiSubWindow* subWindow() const { return screen ? skin.viewOf(*screen)->subWindow() : nullptr; }
+    QStringList menuTitles() const {
+        QStringList titles;
+        for (QAction* action : window.menuBar()->actions())
+            titles << action->text();
+        return titles;
+    }
+};
+
+TEST_F(MainWindowTest, MenuAndToolbarOpenTheScreenAsAChildWindow) {
+    EXPECT_EQ(menuTitles(), (QStringList { QStringLiteral("&Arquivo"), QStringLiteral("&Janela") }));
+    EXPECT_TRUE(window.toolBar()->actions().contains(window.openScreenAction()));
+    EXPECT_TRUE(window.toolBar()->actions().contains(window.quitAction()));
+
+    window.openScreenAction()->trigger();
+    settle();
+    ASSERT_NE(screen, nullptr);
+    QMdiSubWindow* child = subWindow();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(window.mdiArea()->activeSubWindow(), child);
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(child->windowTitle(), QStringLiteral("Pesquisa de Satisfação"));
+    EXPECT_EQ(child->size(), QSize(747, 418));
+    EXPECT_EQ(screen->activations, 1);
+}
+
+TEST_F(MainWindowTest, ActiveChildsMenuJoinsTheMenuBarAndLeavesWithIt) {
+    window.openScreenAction()->trigger();
+    settle();
+    EXPECT_EQ(menuTitles(), (QStringList { QStringLiteral("&Arquivo"), QStringLiteral("&Operação"),
+                                           QStringLiteral("&Janela") }));
+    app.dispatch([&] { screen->mnuOperacao.setCaption("&Operações"); });
+    EXPECT_EQ(menuTitles().at(1), QStringLiteral("&Operações"));
+
+    // The close box is the model's close; the form frees itself and its menu goes.
+    subWindow()->close();
+    settle();
+    EXPECT_EQ(screen, nullptr);
+    EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(menuTitles(), (QStringList { QStringLiteral("&Arquivo"), QStringLiteral("&Janela") }));
+}
+
+TEST_F(MainWindowTest, MinimizeMaximizeAndRestoreAreTheFormsWindowState) {
+    window.openScreenAction()->trigger();
+    settle();
+    QMdiSubWindow* child = subWindow();
+    child->showMaximized();
+    settle();
+    EXPECT_EQ(screen->windowState(), ui::WindowState::Maximized);
+    child->showMinimized();
+    settle();
+    EXPECT_EQ(screen->windowState(), ui::WindowState::Minimized);
+    child->showNormal();
+    settle();
+    EXPECT_EQ(screen->windowState(), ui::WindowState::Normal);
+
+    app.dispatch([&] { screen->setWindowState(ui::WindowState::Maximized); });
+    EXPECT_TRUE(child->isMaximized());
+    app.dispatch([&] { screen->setWindowState(ui::WindowState::Normal); });
+    EXPECT_FALSE(child->isMaximized());
+    EXPECT_EQ(child->size(), QSize(747, 418));
+}
+
+TEST_F(MainWindowTest, SecondOpeningRestoresTheSameChildAndBringsItToTheFront) {
+    window.openScreenAction()->trigger();
+    settle();
+    QMdiSubWindow* child = subWindow();
+    // Another child comes over the screen, and the screen is minimized.
+    auto* other = window.mdiArea()->addSubWindow(new QWidget);
+    other->show();
+    window.mdiArea()->setActiveSubWindow(other);
+    child->showMinimized();
+    settle();
+    ASSERT_EQ(screen->windowState(), ui::WindowState::Minimized);
+
+    window.openScreenAction()->trigger();
+    settle();
+    EXPECT_EQ(openings, 2);
+    EXPECT_EQ(subWindow(), child);
+    EXPECT_EQ(screen->windowState(), ui::WindowState::Normal);
+    EXPECT_FALSE(child->isMinimized());
+    EXPECT_EQ(window.mdiArea()->activeSubWindow(), child);
+    EXPECT_EQ(window.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), child);
+    delete other;
+}
+
+TEST_F(MainWindowTest, ErrorWhileOpeningShowsInTheErrorDisplayAndTheWindowGoesOn) {
+    MainWindow failing(skin, { [] { throw std::runtime_error("Servidor não encontrado"); }, {} });
+    QString shown;
+    QTimer::singleShot(50, [&] {
+        if (auto* box = qobject_cast<skin::MessageDialog*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->reject();
+        }
+    });
+    failing.openScreenAction()->trigger();
+    settle();
+    EXPECT_EQ(shown, QStringLiteral("Servidor não encontrado."));
+    EXPECT_TRUE(failing.mdiArea()->subWindowList().isEmpty());
+}
+
+TEST(DesktopTest, ScreenshotRendersTheMainWindowWithTheScreenOpen) {
+    qtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("janela.png"));
+    skin::QtBackend placeholder;
+    ui::Application app(placeholder);
+    ScreenForm* screen = nullptr;
+    DesktopOptions options;
+    options.openScreen = [&] {
+        if (!screen)
+            screen = &app.createForm<ScreenForm>("frmPesqSatisf");
+        screen->show();
+    };
+    options.openAtStart = true;
+    options.screenshotPath = file.toStdString();
+    int argc = 1;
+    char name[] = "pqv-host";
+    char* argv[] = { name, nullptr };
+    EXPECT_EQ(runDesktop(argc, argv, app, options), 0);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(&app.backend(), &placeholder);
+    QImage image(file);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1024, 700));
+}
+
+} // namespace
+
+} // namespace pqv::host::test
