@@ -33,7 +33,8 @@ std::string HostOptions::usage() {
            "  --module ARQUIVO        módulo da tela (padrão: libpqv31400.so ao lado do programa)\n"
            "  --init-demo             cria o banco de dados local de demonstração\n"
            "  --open                  abre a tela Pesquisa de Satisfação ao iniciar\n"
-           "  --script ARQUIVO        executa um roteiro de teste sem janela e termina\n";
+           "  --script ARQUIVO        executa um roteiro de teste sem janela e termina\n"
+           "  --screenshot ARQUIVO    grava a janela principal num PNG e termina\n";
 }
 
 HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
@@ -64,6 +65,8 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
             options.openScreen = true;
         else if (option == "--script")
             options.script = value();
+        else if (option == "--screenshot")
+            options.screenshot = value();
         else if (option == "--help" || option == "-h")
             options.help = true;
         else
@@ -72,12 +75,14 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
+std::filesystem::path settingsFileOf(const HostOptions& options) {
+    return options.settingsFile.empty() ? std::filesystem::path("pqv-host.conf") : options.settingsFile;
+}
+
 SettingValues effectiveSettings(const HostOptions& options) {
     SettingValues values;
-    std::filesystem::path file = options.settingsFile;
-    if (file.empty() && std::filesystem::exists("pqv-host.conf"))
-        file = "pqv-host.conf";
-    if (!file.empty())
+    const std::filesystem::path file = settingsFileOf(options);
+    if (!options.settingsFile.empty() || std::filesystem::exists(file))
         values = readSettingsFile(file);
     for (const auto& [name, value] : options.overrides)
         values[name] = value;

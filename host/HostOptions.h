@@ -11,11 +11,12 @@ namespace pqv::host {
 // The host's command line: where the settings file is, settings given as options (they win over the
 // file), and what to do.
 struct HostOptions {
-    std::filesystem::path settingsFile; // empty: pqv-host.conf in the current folder, when it exists
+    std::filesystem::path settingsFile; // empty: pqv-host.conf in the current folder
     SettingValues overrides;
-    bool initDemo = false;        // create the demo local database (and a settings file when missing)
-    bool openScreen = false;      // open the survey screen at start
-    std::filesystem::path script; // run this scenario headless and exit
+    bool initDemo = false;            // create the demo local database (and a settings file when missing)
+    bool openScreen = false;          // open the survey screen at start
+    std::filesystem::path script;     // run this scenario headless and exit
+    std::filesystem::path screenshot; // draw the main window into this PNG and exit
     bool help = false;
 
     static std::string usage();
@@ -24,7 +25,10 @@ struct HostOptions {
 // Raises std::runtime_error naming the option that is unknown or lacks its value.
 HostOptions parseHostOptions(const std::vector<std::string>& arguments);
 
-// The settings file's values with the options' overrides applied.
+// The settings file to use: the one given, else pqv-host.conf in the current folder.
+std::filesystem::path settingsFileOf(const HostOptions& options);
+
+// The settings file's values (when the file exists) with the options' overrides applied.
 SettingValues effectiveSettings(const HostOptions& options);
 
 } // namespace pqv::host

@@ -18,6 +18,19 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// A value whose blanks at either end matter is written in double quotes.
+std::string unquoted(const std::string& value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::string quotedIfNeeded(const std::string& value) {
+    const bool needsQuotes =
+        !value.empty() && (value.front() == ' ' || value.back() == ' ' || value.front() == '"');
+    return needsQuotes ? '"' + value + '"' : value;
+}
+
 const std::string& required(const SettingValues& values, const std::string& name) {
     const auto it = values.find(name);
     if (it == values.end() || it->second.empty())
@@ -67,7 +80,7 @@ SettingValues readSettingsFile(const std::filesystem::path& path) {
         if (name.empty())
             throw std::runtime_error("Arquivo de configuração " + path.string() + ", linha " +
                                      std::to_string(number) + ": esperado 'nome = valor'.");
-        values[name] = trimmed(text.substr(equals + 1));
+        values[name] = unquoted(trimmed(text.substr(equals + 1)));
     }
     return values;
 }
@@ -100,7 +113,7 @@ HostSettings parseSettings(const SettingValues& values) {
 void writeSettingsFile(const std::filesystem::path& path, const SettingValues& values) {
     std::string text = "# Configuração do pqv-host\n";
     for (const auto& [name, value] : values)
-        text += name + " = " + value + '\n';
+        text += name + " = " + quotedIfNeeded(value) + '\n';
     // Created readable by its owner only, before anything is written into it.
     const auto temporary = std::filesystem::path(path.string() + ".tmp");
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);

@@ -13,7 +13,7 @@ namespace {
 SettingValues complete() {
     return { { "server.host", "127.0.0.1" },   { "server.port", "4100" },  { "operator", "ANA" },
              { "operator.secret", "s3gr3do" }, { "branch.code", "0001" },  { "branch.name", "Matriz" },
-             { "branch.fixed", "false" },      { "localdb", "/tmp/x.db" }, { "picture.12", "99.99.99" } };
+             { "branch.fixed", "false" },      { "localdb", "/tmp/x.db" }, { "picture.12", "99.99.99;1; " } };
 }
 
 std::string errorOf(const SettingValues& values) {
@@ -45,7 +45,7 @@ TEST(HostSettings, CompleteSettingsAreConverted) {
     EXPECT_EQ(settings.branchName, "Matriz");
     EXPECT_FALSE(settings.branchFixed);
     EXPECT_EQ(settings.localDatabase, "/tmp/x.db");
-    EXPECT_EQ(settings.pictures.at(12), "99.99.99");
+    EXPECT_EQ(settings.pictures.at(12), "99.99.99;1; ");
 }
 
 TEST(HostSettings, MissingOrMalformedSettingNamesIt) {
