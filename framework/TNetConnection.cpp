@@ -29,7 +29,22 @@ bool TNetConnection::connected() const {
     return m_client.isOpen();
 }
 
+namespace {
+
+TNetConnection::CallObserver& callObserver() {
+    static TNetConnection::CallObserver observer;
+    return observer;
+}
+
+} // namespace
+
+void TNetConnection::setCallObserver(CallObserver observer) {
+    callObserver() = std::move(observer);
+}
+
 rpc::Variant TNetConnection::call(const std::string& method, const rpc::VariantArray& arguments) {
+    if (callObserver())
+        callObserver()(method, arguments);
     if (m_client.serverHasClosed()) {
         connect();
     }

@@ -71,6 +71,11 @@ public:
 
     AppServer& appServer() { return m_appServer; }
 
+    // Hears every call made through any connection of the process, before it is sent: the host's
+    // scenario mode checks with it which calls reached the server. Empty: nobody listens.
+    using CallObserver = std::function<void(const std::string& method, const rpc::VariantArray& arguments)>;
+    static void setCallObserver(CallObserver observer);
+
 private:
     rpc::Variant call(const std::string& method, const rpc::VariantArray& arguments);
 

@@ -1,5 +1,6 @@
 #include "host/ScriptMode.h"
 
+#include "framework/TNetConnection.h"
 #include "host/HostSession.h"
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/HeadlessBackend.h"
@@ -7,6 +8,8 @@
 #include "toolkit/ui/ScenarioScript.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace pqv::host {
 
@@ -20,7 +23,26 @@ int runScript(HostSession& session, const std::filesystem::path& script) {
     runner.addStep("open", [&session](ui::ScenarioRunner& r, const ui::ScenarioLine&) {
         r.application().dispatch([&session] { session.openScreen(); });
     });
+    // "expect calls M1 M2 ...": exactly these methods reached the server, in this order, since the
+    // previous such line (or the start); "expect calls" alone: none did.
+    std::vector<std::string> calls;
+    framework::TNetConnection::setCallObserver(
+        [&calls](const std::string& method, const rpc::VariantArray&) { calls.push_back(method); });
+    runner.addExpectation("calls", [&calls](ui::ScenarioRunner& r, const ui::ScenarioLine& line) {
+        const std::vector<std::string> expected(line.words.begin() + 2, line.words.end());
+        const std::vector<std::string> seen = std::move(calls);
+        calls.clear();
+        auto joined = [](const std::vector<std::string>& methods) {
+            std::string text;
+            for (const std::string& method : methods)
+                text += (text.empty() ? "" : " ") + method;
+            return text.empty() ? std::string("nenhuma chamada") : text;
+        };
+        if (seen != expected)
+            r.fail("chamadas " + joined(expected), joined(seen));
+    });
     const ui::ScenarioResult result = runner.run(scenario);
+    framework::TNetConnection::setCallObserver(nullptr);
     if (!result.passed) {
         std::cerr << result.message << '\n';
         return 1;
