@@ -173,7 +173,10 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
     add("GetOrca", 15, [this, quoteList](const rpc::Session&, const Arguments& arguments) {
         return answerOf(m_service.GetOrca(quoteQuery(arguments)),
                         [&](const std::vector<QuoteListEntry>& entries) {
-                            return Variant(VariantArray { quoteList(entries) });
+                            // Moved in: a braced list would copy the packet.
+                            VariantArray array;
+                            array.push_back(quoteList(entries));
+                            return Variant(std::move(array));
                         });
     });
     add("GetOrcaStatusMaiorUm", 15, [this, quoteList](const rpc::Session&, const Arguments& arguments) {

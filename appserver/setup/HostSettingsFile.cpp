@@ -76,7 +76,10 @@ void HostSettingsFile::save() const {
         text += line + "\n";
     const auto folder = m_path.has_parent_path() ? m_path.parent_path() : std::filesystem::path(".");
     std::filesystem::create_directories(folder);
-    std::string temporary = (folder / ("." + m_path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += m_path.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (folder / name).string();
     const int fd = ::mkstemp(temporary.data()); // created with mode 0600
     if (fd < 0)
         throw std::runtime_error("Não foi possível gravar o arquivo de configuração do host em " +

@@ -27,7 +27,9 @@ public:
 
     std::string bind(SqlValue value) {
         m_parameters.push_back(std::move(value));
-        return "$" + std::to_string(m_parameters.size());
+        std::string placeholder = "$";
+        placeholder += std::to_string(m_parameters.size());
+        return placeholder;
     }
 
     // "column IN ($n, ...)", or a condition that is never true for an empty list.
@@ -105,19 +107,6 @@ struct ShownAnswer {
     bool operator==(const ShownAnswer&) const = default;
 };
 
-ShownAnswer shownAnswer(SqlConnection& connection, const QuoteKey& key, const std::string& indicatorKey) {
-    ShownAnswer answer;
-    connection.query(
-        "SELECT r.CDRESPINSPEC, a.NMRESPINSPEC, r.TXRESPINSAUD, r.CDOPERADOR"
-        " FROM RESPINSAUD r"
-        " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = r.CDINSPECAO AND a.CDRESPINSPEC = r.CDRESPINSPEC"
-        " WHERE r.CDFILIAL = $1 AND r.NRORCAEVENTO = $2 AND r.CDINSPECAO = $3",
-        { key.branchCode, key.quoteNumber, indicatorKey }, [&](const SqlRow& row) {
-            answer = { blankToEmpty(row.text(0)), row.string(1), row.string(2), row.string(3) };
-        });
-    return answer;
-}
-
 ShownAnswer shownAnswer(const SurveyItemValues& values) {
     return { blankToEmpty(values.answerCode), values.answerText, values.observation, values.operatorCode };
 }
@@ -189,6 +178,9 @@ SqlStore::SqlStore(SqlDialect dialect, ConnectionPool::Factory factory, std::siz
 
 template <typename Work>
 auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work, int attempts) {
+    std::unique_lock<std::mutex> writer;
+    if (m_dialect == SqlDialect::Sqlite && mode == Mode::Write)
+        writer = std::unique_lock(m_sqliteWriter);
     for (int attempt = 1;; ++attempt) {
         auto connection = m_pool.acquire();
         try {
@@ -213,8 +205,10 @@ auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work, i
     }
 }
 
-std::string SqlStore::rowLock() const {
-    return m_dialect == SqlDialect::Postgres ? " FOR UPDATE" : "";
+std::string SqlStore::rowLock(std::string_view alias) const {
+    if (m_dialect != SqlDialect::Postgres)
+        return {};
+    return alias.empty() ? " FOR UPDATE" : " FOR UPDATE OF " + std::string(alias);
 }
 
 void SqlStore::createSchema() {
@@ -398,16 +392,38 @@ void SqlStore::applyChange(SqlConnection& connection, const SurveyChange& change
          change.current.indicatorKey != values.indicatorKey))
         throw Refusal("Não é permitido trocar o orçamento ou o indicador de uma resposta.");
 
-    const auto locked = lockQuote(connection, key);
-    if (!locked)
+    // One read of everything the rules look at, locking the quote's row until the end of the call.
+    const std::string newCode = change.kind == Kind::Modification ? change.current.answerCode : std::string();
+    const std::string newText = change.kind == Kind::Modification ? change.current.answerText : std::string();
+    std::optional<SurveyStatus> status;
+    bool indicatorExists = false;
+    bool answerAllowed = false;
+    ShownAnswer stored;
+    connection.query(
+        "SELECT o.IDSTATUSAUDI, i.CDINSPECAO, r.CDRESPINSPEC, a.NMRESPINSPEC, r.TXRESPINSAUD, r.CDOPERADOR,"
+        " n.CDRESPINSPEC"
+        " FROM ORCAEVENTO o"
+        " LEFT JOIN INSPECAO i ON i.CDINSPECAO = $3"
+        " LEFT JOIN RESPINSAUD r"
+        "   ON r.CDFILIAL = o.CDFILIAL AND r.NRORCAEVENTO = o.NRORCAEVENTO AND r.CDINSPECAO = $3"
+        " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = r.CDINSPECAO AND a.CDRESPINSPEC = r.CDRESPINSPEC"
+        " LEFT JOIN RESPINSPEC n ON n.CDINSPECAO = $3 AND n.CDRESPINSPEC = $4 AND n.NMRESPINSPEC = $5"
+        " WHERE o.CDFILIAL = $1 AND o.NRORCAEVENTO = $2" +
+            rowLock("o"),
+        { key.branchCode, key.quoteNumber, values.indicatorKey, blankToEmpty(newCode), newText },
+        [&](const SqlRow& row) {
+            status = storedStatus(row.text(0));
+            indicatorExists = !row.isNull(1);
+            stored = { blankToEmpty(row.text(2)), row.string(3), row.string(4), row.string(5) };
+            answerAllowed = !row.isNull(6);
+        });
+    if (!status)
         throw Refusal("O " + quoteName(key) + " não foi encontrado.");
-    const SurveyStatus status = locked->second;
     if (status == SurveyStatus::Closed || status == SurveyStatus::Concluded)
         throw Refusal("A pesquisa do " + quoteName(key) + " está fechada e não pode ser alterada.");
-    if (!exists(connection, "SELECT 1 FROM INSPECAO WHERE CDINSPECAO = $1", { values.indicatorKey }))
+    if (!indicatorExists)
         throw Refusal("O indicador " + values.indicatorKey + " não existe.");
-
-    if (shownAnswer(connection, key, values.indicatorKey) != shownAnswer(values))
+    if (stored != shownAnswer(values))
         throw Refusal("A resposta do indicador " + values.indicatorKey + " do " + quoteName(key) +
                       " foi alterada por outro usuário. Leia a pesquisa novamente.");
 
@@ -430,17 +446,12 @@ void SqlStore::applyChange(SqlConnection& connection, const SurveyChange& change
 
     const SurveyItemValues& current = change.current;
     const std::string answerCode = blankToEmpty(current.answerCode);
-    if (answerCode.empty()) {
-        if (!current.answerText.empty())
-            throw Refusal("A avaliação \"" + current.answerText + "\" não tem código para o indicador " +
-                          current.indicatorKey + ".");
-    } else if (!exists(connection,
-                       "SELECT 1 FROM RESPINSPEC WHERE CDINSPECAO = $1 AND CDRESPINSPEC = $2 AND "
-                       "NMRESPINSPEC = $3",
-                       { current.indicatorKey, answerCode, current.answerText })) {
+    if (answerCode.empty() && !current.answerText.empty())
+        throw Refusal("A avaliação \"" + current.answerText + "\" não tem código para o indicador " +
+                      current.indicatorKey + ".");
+    if (!answerCode.empty() && !answerAllowed)
         throw Refusal("A avaliação \"" + current.answerText + "\" não é permitida para o indicador " +
                       current.indicatorKey + ".");
-    }
     connection.execute(
         "INSERT INTO RESPINSAUD (CDFILIAL, NRORCAEVENTO, CDINSPECAO, CDRESPINSPEC, TXRESPINSAUD,"
         " CDOPERADOR, DTRESPINSAUD) VALUES ($1, $2, $3, $4, $5, $6, $7)"

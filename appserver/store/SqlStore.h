@@ -5,6 +5,8 @@
 #include "appserver/store/Store.h"
 
 #include <cstddef>
+#include <mutex>
+#include <string_view>
 
 namespace pqv::appserver {
 
@@ -38,9 +40,9 @@ private:
     template <typename Work>
     auto inTransaction(SqlConnection::TransactionMode mode, Work&& work, int attempts = 5);
 
-    // What makes a read of a row lock it until the end of the transaction (SQLite's writers already hold
-    // the database's one write lock).
-    std::string rowLock() const;
+    // What makes a read lock the rows it reads (of the table with that alias, in a join) until the end of
+    // the transaction; nothing for SQLite, whose writers already hold the database's one write lock.
+    std::string rowLock(std::string_view alias = {}) const;
     // Reads the survey status of a quote and locks the quote's row; nothing when there is no such quote.
     std::optional<std::pair<std::string, SurveyStatus>> lockQuote(SqlConnection& connection,
                                                                   const QuoteKey& key);
@@ -48,6 +50,8 @@ private:
 
     SqlDialect m_dialect;
     ConnectionPool m_pool;
+    // SQLite has one writer at a time: this process's writers queue here rather than poll the file lock.
+    std::mutex m_sqliteWriter;
 };
 
 } // namespace pqv::appserver

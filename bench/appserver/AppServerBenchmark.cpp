@@ -1,0 +1,544 @@
+// The application server's store through the whole path, each beside a reference measured in the same run:
+// - GetOrca of 10,000 and of 100,000 quotes from a SQLite store of one million quotes, through the rpc
+//   client and server into a data set declared as the screen declares cdsOrca, against the bare SQL of the
+//   same query on the same file in this process;
+// - one-answer SetPesqSatisf (a delta of one modified row) against a bare single-row transaction with the
+//   same durability settings on the same SQLite file;
+// - 64 clients saving answers for 10 seconds on SQLite and on PostgreSQL (a cluster of its own with full
+//   durability): calls per second and the 99th-percentile latency.
+// The million-quote store is made once and kept in the build folder (PQV_BENCH_CACHE_DIR).
+#include "appserver/auth/SessionSecret.h"
+#include "appserver/demo/DemoCatalog.h"
+#include "appserver/remote/CallLog.h"
+#include "appserver/remote/RdmPesqSatisf.h"
+#include "appserver/remote/SurveyPackets.h"
+#include "appserver/setup/DemoSetup.h"
+#include "appserver/store/PostgresStore.h"
+#include "appserver/store/SqliteStore.h"
+#include "appserver/tests/support/PostgresCluster.h"
+
+#include "data/OrcaTable.h"
+#include "rpc/Client.h"
+#include "rpc/DateTime.h"
+#include "rpc/MethodResult.h"
+#include "rpc/Server.h"
+#include "toolkit/data/DataSet.h"
+#include "toolkit/data/PacketBuilder.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace pqv::appserver;
+namespace fs = std::filesystem;
+using pqv::rpc::Variant;
+using pqv::rpc::VariantArray;
+
+namespace {
+
+constexpr std::int64_t bigStoreQuotes = 1'000'000;
+constexpr int concurrentClients = 64;
+constexpr auto concurrentRun = std::chrono::seconds(10);
+const std::string benchOperator = "BENCH";
+
+// The statement SqlStore runs for a branch, a number range and the statuses of "12".
+const char* const quoteListSql =
+    "SELECT o.CDFILIAL, o.NRORCAEVENTO, o.NRSEQORCAEVE, o.DTEVENTO, o.CDTIPOEVENTO, e.NMTIPOEVENTO,"
+    " o.CDTPSERVEVEN, s.NMTPSERVEVEN, o.CDCLIENTE, c.NMFANTCLIE, o.IDSITUORCEVE, o.IDSTATUSAUDI"
+    " FROM ORCAEVENTO o"
+    " JOIN TIPOEVENTO e ON e.CDTIPOEVENTO = o.CDTIPOEVENTO"
+    " JOIN TIPOSERVEVEN s ON s.CDTPSERVEVEN = o.CDTPSERVEVEN"
+    " JOIN CLIENTE c ON c.CDCLIENTE = o.CDCLIENTE"
+    " WHERE o.CDFILIAL = $1 AND o.NRORCAEVENTO >= $2 AND o.NRORCAEVENTO <= $3"
+    " AND o.IDSTATUSAUDI IN ($4, $5, $6) ORDER BY o.NRORCAEVENTO";
+
+// The bare single-row write: the statement SqlStore runs to record one answer.
+const char* const answerSql =
+    "INSERT INTO RESPINSAUD (CDFILIAL, NRORCAEVENTO, CDINSPECAO, CDRESPINSPEC, TXRESPINSAUD, CDOPERADOR,"
+    " DTRESPINSAUD) VALUES ($1, $2, $3, $4, $5, $6, $7)"
+    " ON CONFLICT (CDFILIAL, NRORCAEVENTO, CDINSPECAO) DO UPDATE SET"
+    " CDRESPINSPEC = excluded.CDRESPINSPEC, TXRESPINSAUD = excluded.TXRESPINSAUD,"
+    " CDOPERADOR = excluded.CDOPERADOR, DTRESPINSAUD = excluded.DTRESPINSAUD";
+
+void checkSqlite(int code, sqlite3* database) {
+    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
+        throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(database));
+}
+
+// A plain SQLite connection with the store's settings, for the references.
+struct BareSqlite {
+    explicit BareSqlite(const std::string& path) {
+        checkSqlite(
+            sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+            database);
+        sqlite3_busy_timeout(database, 10000);
+        checkSqlite(
+            sqlite3_exec(database,
+                         "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;"
+                         " PRAGMA cache_size = -32768;",
+                         nullptr, nullptr, nullptr),
+            database);
+    }
+    ~BareSqlite() { sqlite3_close(database); }
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        checkSqlite(sqlite3_prepare_v2(database, sql, -1, &statement, nullptr), database);
+        return statement;
+    }
+    void exec(const char* sql) {
+        checkSqlite(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), database);
+    }
+
+    sqlite3* database { nullptr };
+};
+
+// A server of the object over a store, and the operator it knows.
+struct ServedStore {
+    ServedStore(std::unique_ptr<SqlStore> servedStore, unsigned threads)
+        : store(std::move(servedStore))
+        , log(std::fopen("/dev/null", "w")) {
+        secret = SessionSecret::generate();
+        store->saveOperator({ benchOperator, "Medições", SessionSecret::hash(secret) });
+        module = std::make_unique<RdmPesqSatisf>(*store, log);
+        pqv::rpc::ServerSettings settings;
+        settings.objectName = RdmPesqSatisf::objectName;
+        settings.threads = threads;
+        server = std::make_unique<pqv::rpc::Server>(settings, module->methods());
+        server->onAuthenticate = [this](const std::string& op, const std::string& given) {
+            return module->authenticate(op, given);
+        };
+        server->start();
+    }
+    ~ServedStore() { server->stop(); }
+
+    std::unique_ptr<pqv::rpc::Client> connect() const {
+        auto client = std::make_unique<pqv::rpc::Client>();
+        client->connect("127.0.0.1", server->port());
+        client->startSession(RdmPesqSatisf::objectName, benchOperator, secret);
+        return client;
+    }
+
+    std::unique_ptr<SqlStore> store;
+    CallLog log;
+    std::string secret;
+    std::unique_ptr<RdmPesqSatisf> module;
+    std::unique_ptr<pqv::rpc::Server> server;
+};
+
+unsigned serverThreads() {
+    return std::max(4u, std::thread::hardware_concurrency());
+}
+
+fs::path cacheFolder() {
+    fs::path folder = PQV_BENCH_CACHE_DIR;
+    fs::create_directories(folder);
+    return folder;
+}
+
+// The million-quote store, made the first time and kept.
+struct BigStore {
+    BigStore() {
+        path = (cacheFolder() / "quotes-1000000.db").string();
+        auto opened = std::make_unique<SqliteStore>(path, serverThreads() + 1);
+        opened->createSchema();
+        if (opened->empty()) {
+            std::fprintf(stderr, "Gerando o banco de %lld orçamentos em %s (uma vez só)...\n",
+                         static_cast<long long>(bigStoreQuotes), path.c_str());
+            const auto start = std::chrono::steady_clock::now();
+            DemoSetup::Options options;
+            options.quoteCount = bigStoreQuotes;
+            DemoSetup::run(*opened, options);
+            std::fprintf(stderr, "Gerado em %.0f s.\n",
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        served = std::make_unique<ServedStore>(std::move(opened), serverThreads());
+        client = served->connect();
+        bare = std::make_unique<BareSqlite>(path);
+        branch = DemoCatalog::generate().branches.front().code;
+    }
+
+    // The number range of the branch that holds exactly `count` quotes of the statuses of "12".
+    std::pair<std::string, std::string> rangeOf(std::int64_t count) {
+        if (auto found = ranges.find(count); found != ranges.end())
+            return found->second;
+        sqlite3_stmt* statement = bare->prepare("SELECT NRORCAEVENTO FROM ORCAEVENTO WHERE CDFILIAL = ?1"
+                                                " AND IDSTATUSAUDI IN ('', '1', '2') ORDER BY NRORCAEVENTO"
+                                                " LIMIT 1 OFFSET ?2");
+        const auto numberAt = [&](std::int64_t offset) {
+            sqlite3_reset(statement);
+            sqlite3_bind_text(statement, 1, branch.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(statement, 2, offset);
+            if (sqlite3_step(statement) != SQLITE_ROW)
+                throw std::runtime_error("the benchmark store has too few quotes");
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        };
+        const std::string first = numberAt(0);
+        const std::string last = numberAt(count - 1);
+        sqlite3_finalize(statement);
+        return ranges[count] = { first, last };
+    }
+
+    std::string path;
+    std::unique_ptr<ServedStore> served;
+    std::unique_ptr<pqv::rpc::Client> client;
+    std::unique_ptr<BareSqlite> bare;
+    std::string branch;
+    std::map<std::int64_t, std::pair<std::string, std::string>> ranges;
+};
+
+BigStore& bigStore() {
+    static BigStore store;
+    return store;
+}
+
+const Variant& valueOf(const Variant& result) {
+    const auto& columns = result.toArray();
+    if (!columns.at(0).toBool())
+        throw std::runtime_error("call refused: " + columns.at(1).toText());
+    return columns.at(2);
+}
+
+void getOrcaEndToEnd(benchmark::State& state) {
+    BigStore& world = bigStore();
+    const auto [first, last] = world.rangeOf(state.range(0));
+    const VariantArray arguments { world.branch,
+                                   pqv::rpc::DateTime { 0 },
+                                   pqv::rpc::DateTime { 0 },
+                                   "T",
+                                   first,
+                                   last,
+                                   "",
+                                   "",
+                                   "T",
+                                   "",
+                                   "T",
+                                   "",
+                                   "T",
+                                   "12",
+                                   "" };
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const Variant result = world.client->call("GetOrca", arguments);
+        pqv::data::DataSet quotes("cdsOrca");
+        pqv::data::declareOrcaFields(quotes);
+        quotes.setData(pqv::data::Packet::decode(valueOf(result).toArray().at(0).toPacket().bytes));
+        rows = static_cast<std::size_t>(quotes.recordCount());
+        benchmark::DoNotOptimize(rows);
+    }
+    if (rows != static_cast<std::size_t>(state.range(0)))
+        state.SkipWithError("GetOrca returned another number of quotes");
+    state.counters["quotes"] = static_cast<double>(rows);
+}
+
+void getOrcaBareSql(benchmark::State& state) {
+    BigStore& world = bigStore();
+    const auto [first, last] = world.rangeOf(state.range(0));
+    sqlite3_stmt* statement = world.bare->prepare(quoteListSql);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        world.bare->exec("BEGIN");
+        sqlite3_reset(statement);
+        sqlite3_bind_text(statement, 1, world.branch.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 2, first.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 3, last.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 4, "", -1, SQLITE_STATIC);
+        sqlite3_bind_text(statement, 5, "1", -1, SQLITE_STATIC);
+        sqlite3_bind_text(statement, 6, "2", -1, SQLITE_STATIC);
+        rows = 0;
+        std::size_t bytes = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < 12; ++column) {
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+                bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+            }
+            ++rows;
+        }
+        world.bare->exec("COMMIT");
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_finalize(statement);
+    if (rows != static_cast<std::size_t>(state.range(0)))
+        state.SkipWithError("the bare query returned another number of quotes");
+    state.counters["quotes"] = static_cast<double>(rows);
+}
+
+// The write benchmarks' store: a small demo store made afresh in the build folder (the same disk as the
+// big one), served like the big one.
+struct WriteStore {
+    WriteStore() {
+        path = (cacheFolder() / "writes.db").string();
+        for (const char* suffix : { "", "-wal", "-shm" })
+            fs::remove(path + suffix);
+        auto opened = std::make_unique<SqliteStore>(path, serverThreads() + 1);
+        DemoSetup::Options options;
+        options.quoteCount = 2000;
+        DemoSetup::run(*opened, options);
+        served = std::make_unique<ServedStore>(std::move(opened), serverThreads());
+    }
+
+    std::string path;
+    std::unique_ptr<ServedStore> served;
+};
+
+WriteStore& writeStore() {
+    static WriteStore store;
+    return store;
+}
+
+// One client saving answers of one indicator of one quote, alternating between two allowed answers; each
+// delta's original values are what the previous save stored.
+class AnswerSaver {
+public:
+    AnswerSaver(const ServedStore& served, const Quote& quote, const Indicator& indicator,
+                std::vector<AllowedAnswer> answers)
+        : m_client(served.connect())
+        , m_quote(quote)
+        , m_indicator(indicator)
+        , m_answers(std::move(answers)) {
+        const auto sheet = served.store->surveyItems({ quote.branchCode, quote.number });
+        for (const auto& item : sheet)
+            if (item.indicatorKey == indicator.key)
+                m_stored = item;
+    }
+
+    void save() {
+        const AllowedAnswer& next = m_answers[m_turn++ % 2];
+        pqv::data::PacketBuilder builder(SurveyPackets::surveySheetFields());
+        const std::vector<pqv::data::Value> original { m_stored.treeCode,     "",
+                                                       m_stored.indicatorKey, m_stored.indicatorText,
+                                                       m_stored.answerCode,   m_stored.answerText,
+                                                       m_stored.branchCode,   m_stored.quoteNumber,
+                                                       m_stored.clientCode,   m_stored.rangeStart,
+                                                       m_stored.observation,  m_stored.operatorCode };
+        builder.appendRow(original, pqv::data::UpdateStatus::Unmodified);
+        std::vector<pqv::data::Value> modified(original.size(), pqv::data::Value::unassigned());
+        modified[4] = next.code;
+        modified[5] = next.text;
+        modified[11] = benchOperator;
+        builder.appendRow(modified, pqv::data::UpdateStatus::Modified);
+        valueOf(m_client->call("SetPesqSatisf", { pqv::rpc::EncodedPacket { builder.finish().encode() } }));
+        m_stored.answerCode = next.code;
+        m_stored.answerText = next.text;
+        m_stored.operatorCode = benchOperator;
+    }
+
+private:
+    std::unique_ptr<pqv::rpc::Client> m_client;
+    Quote m_quote;
+    Indicator m_indicator;
+    std::vector<AllowedAnswer> m_answers;
+    SurveyItem m_stored;
+    std::size_t m_turn { 0 };
+};
+
+// The quotes of a store whose surveys take answers (not started or pending), first `count` of them.
+std::vector<Quote> openQuotes(Store& store, std::size_t count) {
+    QuoteFilter filter;
+    filter.statuses = { SurveyStatus::NotStarted, SurveyStatus::Pending };
+    std::vector<Quote> quotes;
+    for (const auto& branch : DemoCatalog::generate().branches) {
+        filter.branchCode = branch.code;
+        for (const auto& entry : store.quotes(filter)) {
+            quotes.push_back(entry.quote);
+            if (quotes.size() == count)
+                return quotes;
+        }
+    }
+    throw std::runtime_error("the store has too few open surveys");
+}
+
+std::unique_ptr<AnswerSaver> saverFor(const ServedStore& served, const Quote& quote) {
+    const Catalog catalog = DemoCatalog::generate();
+    const Indicator& indicator = catalog.indicators.front();
+    auto answers = served.store->allowedAnswers(indicator.key);
+    answers.resize(2);
+    return std::make_unique<AnswerSaver>(served, quote, indicator, answers);
+}
+
+void setPesqSatisfOneAnswer(benchmark::State& state) {
+    WriteStore& world = writeStore();
+    static std::unique_ptr<AnswerSaver> saver =
+        saverFor(*world.served, openQuotes(*world.served->store, 1).front());
+    for (auto _ : state)
+        saver->save();
+}
+
+void bareSingleRowTransaction(benchmark::State& state) {
+    WriteStore& world = writeStore();
+    const Quote quote = openQuotes(*world.served->store, 2).back();
+    const std::string indicator = DemoCatalog::generate().indicators.front().key;
+    const auto answers = world.served->store->allowedAnswers(indicator);
+    BareSqlite bare(world.path);
+    sqlite3_stmt* statement = bare.prepare(answerSql);
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        bare.exec("BEGIN IMMEDIATE");
+        sqlite3_reset(statement);
+        const std::string& code = answers[turn++ % 2].code;
+        sqlite3_bind_text(statement, 1, quote.branchCode.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 2, quote.number.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 3, indicator.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 4, code.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 5, "", -1, SQLITE_STATIC);
+        sqlite3_bind_text(statement, 6, benchOperator.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 7, "2025-09-30 12:00:00", -1, SQLITE_STATIC);
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(bare.database));
+        bare.exec("COMMIT");
+    }
+    sqlite3_finalize(statement);
+}
+
+// Records the real time of every benchmark (milliseconds) while printing as usual.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                milliseconds[run.run_name.function_name + "/" + run.run_name.args] =
+                    run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+struct ConcurrentFigures {
+    double callsPerSecond { 0 };
+    double p99Milliseconds { 0 };
+    std::size_t calls { 0 };
+};
+
+// 64 clients, each on its own connection and its own survey, saving answers as fast as they are answered.
+ConcurrentFigures concurrentSaves(const ServedStore& served) {
+    const auto quotes = openQuotes(*served.store, concurrentClients);
+    std::vector<std::unique_ptr<AnswerSaver>> savers;
+    for (const auto& quote : quotes)
+        savers.push_back(saverFor(served, quote));
+    std::vector<std::vector<double>> latencies(concurrentClients);
+    std::atomic<bool> failed { false };
+    std::atomic<int> ready { 0 };
+    std::vector<std::thread> threads;
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + concurrentRun;
+    for (int i = 0; i < concurrentClients; ++i)
+        threads.emplace_back([&, i] {
+            auto& mine = latencies[static_cast<std::size_t>(i)];
+            ++ready;
+            try {
+                for (auto now = std::chrono::steady_clock::now(); now < end;
+                     now = std::chrono::steady_clock::now()) {
+                    savers[static_cast<std::size_t>(i)]->save();
+                    mine.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now)
+                            .count());
+                }
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "client %d: %s\n", i, error.what());
+                failed = true;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<double> all;
+    for (const auto& mine : latencies)
+        all.insert(all.end(), mine.begin(), mine.end());
+    if (failed || all.empty())
+        throw std::runtime_error("concurrent saves failed");
+    std::sort(all.begin(), all.end());
+    ConcurrentFigures figures;
+    figures.calls = all.size();
+    figures.callsPerSecond = static_cast<double>(all.size()) / seconds;
+    figures.p99Milliseconds = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    return figures;
+}
+
+ConcurrentFigures concurrentOnSqlite() {
+    return concurrentSaves(*writeStore().served);
+}
+
+ConcurrentFigures concurrentOnPostgres() {
+    pqv::appserver::testing::PostgresCluster cluster(
+        pqv::appserver::testing::PostgresCluster::Durability::Full);
+    const std::string address = cluster.createDatabase("bench");
+    auto store = std::make_unique<PostgresStore>(address, serverThreads() + 1);
+    DemoSetup::Options options;
+    options.quoteCount = 2000;
+    DemoSetup::run(*store, options);
+    ServedStore served(std::move(store), serverThreads());
+    return concurrentSaves(served);
+}
+
+} // namespace
+
+BENCHMARK(getOrcaEndToEnd)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(getOrcaBareSql)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(getOrcaEndToEnd)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(getOrcaBareSql)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(setPesqSatisfOneAnswer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(bareSingleRowTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    // A run of some benchmarks only (--benchmark_filter) leaves out the concurrent clients.
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i)
+        filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        bigStore(); // made (or found) before any timing
+        RecordingReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+
+        if (filtered)
+            return 0;
+        std::printf("\n64 clients saving answers for %lld s on each store...\n",
+                    static_cast<long long>(concurrentRun.count()));
+        const ConcurrentFigures sqlite = concurrentOnSqlite();
+        const ConcurrentFigures postgres = concurrentOnPostgres();
+        std::printf("SQLite: %zu calls, %.0f calls/s, p99 %.2f ms; PostgreSQL: %zu calls, %.0f calls/s, p99 "
+                    "%.2f ms\n\n",
+                    sqlite.calls, sqlite.callsPerSecond, sqlite.p99Milliseconds, postgres.calls,
+                    postgres.callsPerSecond, postgres.p99Milliseconds);
+
+        auto& ms = reporter.milliseconds;
+        const auto line = [&](const char* figure, const std::string& name, const char* reference,
+                              const std::string& referenceName) {
+            if (ms.count(name) && ms.count(referenceName))
+                std::printf("%s: %.3f ms vs %s: %.3f ms = %.2f\n", figure, ms[name], reference,
+                            ms[referenceName], ms[name] / ms[referenceName]);
+        };
+        line("GetOrca of 10000 quotes from a 1000000-quote SQLite store, end to end into a data set",
+             "getOrcaEndToEnd/10000", "bare SQL of the same query", "getOrcaBareSql/10000");
+        line("GetOrca of 100000 quotes from a 1000000-quote SQLite store, end to end into a data set",
+             "getOrcaEndToEnd/100000", "bare SQL of the same query", "getOrcaBareSql/100000");
+        line("one-answer SetPesqSatisf on SQLite, end to end", "setPesqSatisfOneAnswer/",
+             "bare single-row transaction with the same durability", "bareSingleRowTransaction/");
+        std::printf(
+            "64 clients saving answers for 10 s, throughput on PostgreSQL: %.0f calls/s vs on SQLite: %.0f "
+            "calls/s = %.2f\n",
+            postgres.callsPerSecond, sqlite.callsPerSecond, postgres.callsPerSecond / sqlite.callsPerSecond);
+        std::printf(
+            "64 clients saving answers for 10 s, 99th-percentile latency on PostgreSQL: %.2f ms vs on "
+            "SQLite: %.2f ms = %.2f\n",
+            postgres.p99Milliseconds, sqlite.p99Milliseconds,
+            postgres.p99Milliseconds / sqlite.p99Milliseconds);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_appserver: %s\n", error.what());
+        return 1;
+    }
+}
