@@ -75,6 +75,8 @@ MainWindow::MainWindow(skin::Skin& skin, MainWindowActions actions, QWidget* par
 }
 
 MainWindow::~MainWindow() {
+    // The area tells of its children going while the window is being destroyed: nobody listens then.
+    disconnect(m_area, nullptr, this, nullptr);
     if (m_skin.mdiHost() == this)
         m_skin.setMdiHost(nullptr);
     if (m_skin.mainWindow() == this)

@@ -69,7 +69,7 @@ FormView::~FormView() {
     purgeDoomed();
     m_views.clear();
     m_menuView.reset();
-    if (QMdiSubWindow* sub = m_subWindowGuard.data())
+    if (QWidget* sub = m_subWindowGuard.data())
         delete sub;
     else if (QWidget* frame = m_frameGuard.data())
         delete frame;
@@ -83,6 +83,8 @@ void FormView::buildWindow() {
     // no more.
     connect(m_frame, &QObject::destroyed, this, [this] {
         m_subWindow = nullptr;
+        m_subWindowGuard = nullptr;
+        m_frameGuard = nullptr;
         m_frame = nullptr;
         m_clientView = nullptr;
         detach();
@@ -102,6 +104,7 @@ void FormView::buildWindow() {
     if (m_form.formStyle() == ui::FormStyle::MdiChild && host) {
         m_subWindow = host->addMdiChild(*this, m_frame);
         m_subWindowGuard = m_subWindow;
+        m_mdiChild = true;
         m_subWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         m_subWindow->installEventFilter(this);
         connect(m_subWindow, &QMdiSubWindow::windowStateChanged, this,
@@ -158,12 +161,12 @@ void FormView::detach() {
         view->detach();
     if (m_menuView)
         m_menuView->detach();
-    if (m_subWindowGuard) {
+    if (m_mdiChild) {
         if (MdiHost* host = m_skin.mdiHost())
             host->removeMdiChild(*this);
     }
     m_closingFromModel = true;
-    if (QMdiSubWindow* sub = m_subWindowGuard.data())
+    if (QWidget* sub = m_subWindowGuard.data())
         sub->hide();
     else if (QWidget* frame = m_frameGuard.data())
         frame->hide();

@@ -88,7 +88,8 @@ private:
     QVBoxLayout* m_frameLayout = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QMdiSubWindow* m_subWindow = nullptr;
-    QPointer<QMdiSubWindow> m_subWindowGuard; // the MDI area may delete it first
+    QPointer<QWidget> m_subWindowGuard; // the MDI area may delete it first
+    bool m_mdiChild = false;
     FormClientView* m_clientView = nullptr;
     std::unique_ptr<MenuView> m_menuView;
     std::unordered_map<const ui::Control*, std::unique_ptr<ControlView>> m_views;

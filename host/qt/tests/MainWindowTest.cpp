@@ -30,6 +30,12 @@
 
 #include <stdexcept>
 
+// Fontconfig keeps its caches for the life of the process; LeakSanitizer is told so (the hook is read
+// only in sanitized builds).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace pqv::host::test {
 
 namespace {

@@ -8,6 +8,12 @@
 
 #include <memory>
 
+// Fontconfig keeps its caches for the life of the process; LeakSanitizer is told so (the hook is read
+// only in sanitized builds).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace pqv::skin::test {
 
 QApplication& qtApplication() {
