@@ -7,6 +7,7 @@
 #include "RemoteError.h"
 
 #include "rpc/detail/Asio.h"
+#include "rpc/detail/ReceiveBuffer.h"
 
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -65,9 +66,7 @@ struct Client::Connection {
     asio::ip::tcp::socket socket { io };
     std::string host;
     std::uint16_t port { 0 };
-    // Bytes received and not yet used, from `consumed` on.
-    std::string inbox;
-    std::size_t consumed { 0 };
+    detail::ReceiveBuffer inbox;
     std::chrono::milliseconds socketTimeout { 0 };
 
     std::string where() const { return host + ":" + std::to_string(port); }
@@ -138,7 +137,7 @@ struct Client::Connection {
     // Makes sure `size` unused bytes are in the inbox.
     Failure receive(std::size_t size, Clock::time_point deadline) {
         bool first = true;
-        while (inbox.size() - consumed < size) {
+        while (inbox.size() < size) {
             if (!first) {
                 const auto left = remaining(deadline);
                 if (left.count() <= 0) {
@@ -147,15 +146,8 @@ struct Client::Connection {
                 setSocketTimeout(left);
             }
             first = false;
-            if (consumed > 0) {
-                inbox.erase(0, consumed);
-                consumed = 0;
-            }
-            const std::size_t have = inbox.size();
-            const std::size_t chunk = std::max(ReceiveChunk, size - have);
-            inbox.resize(have + chunk);
-            const ssize_t result = ::recv(descriptor(), inbox.data() + have, chunk, 0);
-            inbox.resize(have + static_cast<std::size_t>(std::max<ssize_t>(result, 0)));
+            const std::span<char> room = inbox.room(std::max(ReceiveChunk, size - inbox.size()));
+            const ssize_t result = ::recv(descriptor(), room.data(), room.size(), 0);
             if (result == 0) {
                 return Failure::Lost;
             }
@@ -165,24 +157,15 @@ struct Client::Connection {
                 }
                 return errno == EAGAIN || errno == EWOULDBLOCK ? Failure::TimedOut : Failure::Lost;
             }
+            inbox.commit(static_cast<std::size_t>(result));
         }
         return Failure::None;
     }
 
     std::string_view take(std::size_t size) {
-        const std::string_view bytes(inbox.data() + consumed, size);
-        consumed += size;
+        const std::string_view bytes = inbox.unread().substr(0, size);
+        inbox.consume(size);
         return bytes;
-    }
-
-    void releaseInbox() {
-        if (consumed == inbox.size()) {
-            inbox.clear();
-            consumed = 0;
-            if (inbox.capacity() > KeptBufferBytes) {
-                std::string().swap(inbox);
-            }
-        }
     }
 };
 
@@ -268,7 +251,7 @@ Message Client::Connection::exchange(const std::string& frame, const FrameLimits
     if (failure == Failure::None) {
         Frame::Header header {};
         const std::string_view bytes = take(Frame::HeaderSize);
-        std::copy(bytes.begin(), bytes.end(), header.begin());
+        std::copy_n(bytes.data(), Frame::HeaderSize, header.begin());
         try {
             bodySize = Frame::bodySize(header, limits);
         } catch (const ProtocolError& error) {
@@ -300,7 +283,7 @@ Message Client::Connection::exchange(const std::string& frame, const FrameLimits
     } catch (const ProtocolError& error) {
         throw badAnswer(error.what());
     }
-    releaseInbox();
+    inbox.releaseIfLarger(KeptBufferBytes);
     if (message->kind() == Message::Kind::Closing) {
         throw ConnectionError(ConnectionError::Reason::ClosedByServer,
                               "O servidor de aplicação em " + where() +

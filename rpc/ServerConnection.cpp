@@ -1,5 +1,6 @@
 #include "ServerConnection.h"
 
+#include "Frame.h"
 #include "ProtocolError.h"
 
 #include <chrono>
@@ -8,11 +9,15 @@ namespace pqv::rpc {
 
 namespace {
 
-// A body is read in growing parts, so that a peer announcing a large frame and sending little of it
-// holds little memory.
+// Room asked for before each receive: enough for several small frames at once.
+constexpr std::size_t ReceiveRoom = 16 * 1024;
+// A frame's body is taken in parts that grow with what has arrived, so that a peer announcing a large
+// frame and sending little of it holds little memory.
 constexpr std::size_t FirstBodyPart = 64 * 1024;
 // Buffers larger than this are given back after use.
 constexpr std::size_t KeptBufferBytes = 1024 * 1024;
+// Frames handled one after another before the thread turns to its other connections.
+constexpr int FramesPerTurn = 32;
 
 std::string durationText(std::chrono::milliseconds duration) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
@@ -23,12 +28,6 @@ std::string durationText(std::chrono::milliseconds duration) {
         return std::to_string(seconds) + " s";
     }
     return std::to_string(duration.count()) + " ms";
-}
-
-void releaseIfLarge(std::string& buffer) {
-    if (buffer.capacity() > KeptBufferBytes) {
-        std::string().swap(buffer);
-    }
 }
 
 } // namespace
@@ -46,6 +45,8 @@ ServerConnection::ServerConnection(asio::ip::tcp::socket socket, std::shared_ptr
     m_peer =
         error ? std::string("?") : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
     m_socket.set_option(asio::ip::tcp::no_delay(true), error);
+    // Reads and writes are tried without waiting; see receive() and sendNow().
+    m_socket.non_blocking(true, error);
 }
 
 ServerConnection::~ServerConnection() {
@@ -60,99 +61,115 @@ void ServerConnection::start() {
              " conexões simultâneas.");
         return;
     }
-    readHeader();
+    receive();
 }
 
-void ServerConnection::readHeader() {
+// Takes in what the socket has and handles every frame that is complete; waits for more when it has
+// nothing.
+void ServerConnection::receive() {
     armIdleTimer();
-    m_reading = true;
-    asio::async_read(m_socket, asio::buffer(m_header),
-                     [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                         if (self->readFailed(error)) {
-                             return;
-                         }
-                         std::size_t size = 0;
-                         try {
-                             size = Frame::bodySize(self->m_header, self->m_context->settings.limits);
-                         } catch (const ProtocolError& refusal) {
-                             self->fail(refusal.what());
-                             return;
-                         }
-                         self->readBody(size);
-                     });
-}
-
-void ServerConnection::readBody(std::size_t size) {
-    m_body.clear();
-    readBodyPart(size);
-}
-
-void ServerConnection::readBodyPart(std::size_t size) {
-    const std::size_t received = m_body.size();
-    const std::size_t part = std::min(size - received, std::max(FirstBodyPart, received));
-    m_body.resize(received + part);
-    m_reading = true;
-    asio::async_read(m_socket, asio::buffer(m_body.data() + received, part),
-                     [self = shared_from_this(), size](const asio::error_code& error, std::size_t) {
-                         if (self->readFailed(error)) {
-                             return;
-                         }
-                         if (self->m_body.size() < size) {
-                             self->readBodyPart(size);
-                         } else {
-                             self->handleFrame();
-                         }
-                     });
-}
-
-// Ends the read path when the read failed or the connection is being closed; true when it did.
-bool ServerConnection::readFailed(const asio::error_code& error) {
-    m_reading = false;
-    if (error) {
-        // The peer went away or the connection was closed here: nothing more to say to anyone.
-        closeNow();
-        return true;
-    }
-    if (m_closing) {
-        discardUntilEnd();
-        return true;
-    }
-    return false;
-}
-
-void ServerConnection::handleFrame() {
-    std::optional<Message> message;
-    try {
-        message = Message::fromVariant(Frame::decodeBody(m_body, m_context->settings.limits));
-    } catch (const ProtocolError& refusal) {
-        fail(refusal.what());
-        return;
-    }
-    releaseIfLarge(m_body);
-    if (!m_session) {
-        if (message->kind() != Message::Kind::SessionStart) {
-            fail("A conexão deve começar pelo início de sessão, que nomeia o objeto do servidor.");
+    for (int turn = 0; turn < FramesPerTurn; ++turn) {
+        const std::size_t wanted =
+            m_missing == 0 ? ReceiveRoom : std::min(m_missing, std::max(FirstBodyPart, m_inbox.size()));
+        const std::span<char> room = m_inbox.room(std::max(wanted, ReceiveRoom));
+        asio::error_code error;
+        const std::size_t received = m_socket.read_some(asio::buffer(room.data(), room.size()), error);
+        if (error == asio::error::would_block || error == asio::error::try_again) {
+            waitUntilReadable();
             return;
         }
-        handleSessionStart(*message);
-        return;
+        if (error) {
+            // The peer went away: nothing more to say to anyone.
+            closeNow();
+            return;
+        }
+        m_inbox.commit(received);
+        if (handleReceived() == Progress::Stopped) {
+            return;
+        }
     }
-    if (message->kind() != Message::Kind::Call) {
-        fail(message->kind() == Message::Kind::SessionStart
-                 ? "A sessão desta conexão já foi iniciada."
-                 : "O cliente enviou uma mensagem que não é uma chamada.");
-        return;
-    }
-    handleCall(*message);
+    // A peer that keeps sending gets its turn again after the other connections of this thread.
+    asio::post(m_socket.get_executor(), [self = shared_from_this()] { self->receive(); });
 }
 
-void ServerConnection::handleSessionStart(const Message& message) {
-    const std::string& expected = m_context->settings.objectName;
-    if (message.objectName() != expected) {
-        send(Message::sessionRefused("Objeto desconhecido no servidor de aplicação: \"" +
-                                     message.objectName() + "\"."),
-             AfterSend::Close);
-        return;
+void ServerConnection::waitUntilReadable() {
+    m_reading = true;
+    m_socket.async_wait(asio::socket_base::wait_read,
+                        [self = shared_from_this()](const asio::error_code& error) {
+                            self->m_reading = false;
+                            if (error || self->m_closed) {
+                                self->closeNow();
+                            } else if (self->m_closing) {
+                                self->discardUntilEnd();
+                            } else {
+                                self->receive();
+                            }
+                        });
+}
+
+// Handles the complete frames in the inbox, one by one, each answered before the next is looked at.
+ServerConnection::Progress ServerConnection::handleReceived() {
+    const FrameLimits& limits = m_context->settings.limits;
+    for (;;) {
+        if (m_inbox.size() < Frame::HeaderSize) {
+            m_missing = 0;
+            return Progress::NeedBytes;
+        }
+        const std::string_view unread = m_inbox.unread();
+        Frame::Header header {};
+        std::copy_n(unread.begin(), Frame::HeaderSize, header.begin());
+        std::size_t size = 0;
+        try {
+            size = Frame::bodySize(header, limits);
+        } catch (const ProtocolError& refusal) {
+            fail(refusal.what());
+            return Progress::Stopped;
+        }
+        if (unread.size() - Frame::HeaderSize < size) {
+            m_missing = size - (unread.size() - Frame::HeaderSize);
+            return Progress::NeedBytes;
+        }
+        m_missing = 0;
+        std::optional<Message> message;
+        try {
+            message = Message::fromVariant(Frame::decodeBody(unread.substr(Frame::HeaderSize, size), limits));
+        } catch (const ProtocolError& refusal) {
+            fail(refusal.what());
+            return Progress::Stopped;
+        }
+        m_inbox.consume(Frame::HeaderSize + size);
+        m_inbox.releaseIfLarger(KeptBufferBytes);
+        const std::optional<AfterSend> after = handleMessage(*message);
+        if (!after || !sendNow(*after)) {
+            return Progress::Stopped;
+        }
+    }
+}
+
+// Answers one message into m_outgoing; empty when the connection is being closed instead.
+std::optional<ServerConnection::AfterSend> ServerConnection::handleMessage(Message& message) {
+    if (!m_session) {
+        if (message.kind() != Message::Kind::SessionStart) {
+            fail("A conexão deve começar pelo início de sessão, que nomeia o objeto do servidor.");
+            return std::nullopt;
+        }
+        return handleSessionStart(message);
+    }
+    if (message.kind() != Message::Kind::Call) {
+        fail(message.kind() == Message::Kind::SessionStart
+                 ? "A sessão desta conexão já foi iniciada."
+                 : "O cliente enviou uma mensagem que não é uma chamada.");
+        return std::nullopt;
+    }
+    handleCall(message);
+    return AfterSend::ReadNext;
+}
+
+ServerConnection::AfterSend ServerConnection::handleSessionStart(const Message& message) {
+    if (message.objectName() != m_context->settings.objectName) {
+        encode(Message::sessionRefused("Objeto desconhecido no servidor de aplicação: \"" +
+                                       message.objectName() + "\"."));
+        return AfterSend::Close;
     }
     SessionVerdict verdict;
     try {
@@ -162,11 +179,12 @@ void ServerConnection::handleSessionStart(const Message& message) {
             SessionVerdict::refuse(std::string("Não foi possível verificar o operador: ") + error.what());
     }
     if (!verdict.accepted) {
-        send(Message::sessionRefused(verdict.refusal), AfterSend::Close);
-        return;
+        encode(Message::sessionRefused(verdict.refusal));
+        return AfterSend::Close;
     }
     m_session = Session { message.objectName(), message.operatorCode(), m_peer };
-    send(Message::sessionAccepted(), AfterSend::ReadNext);
+    encode(Message::sessionAccepted());
+    return AfterSend::ReadNext;
 }
 
 void ServerConnection::handleCall(Message& message) {
@@ -192,47 +210,68 @@ void ServerConnection::handleCall(Message& message) {
     }
     const std::int64_t id = message.id();
     if (error) {
-        send(Message::failedAnswer(id, std::move(*error)), AfterSend::ReadNext);
+        encode(Message::failedAnswer(id, std::move(*error)));
         return;
     }
     try {
         m_outgoing =
             Frame::encode(Message::answer(id, std::move(result)).toVariant(), m_context->settings.limits);
     } catch (const ProtocolError& refusal) {
-        send(Message::failedAnswer(id, "A resposta de " + message.method() +
-                                           " não pôde ser enviada: " + refusal.what()),
-             AfterSend::ReadNext);
-        return;
+        encode(Message::failedAnswer(id, "A resposta de " + message.method() +
+                                             " não pôde ser enviada: " + refusal.what()));
     }
-    write(AfterSend::ReadNext);
 }
 
-void ServerConnection::send(Message message, AfterSend after) {
-    try {
-        m_outgoing = Frame::encode(std::move(message).toVariant(), m_context->settings.limits);
-    } catch (const ProtocolError&) {
-        // Only an answer carries values of the methods; every other message is small and well formed.
-        closeNow();
-        return;
-    }
-    write(after);
+void ServerConnection::encode(Message message) {
+    // Only an answer carries values of the methods, and handleCall encodes those itself; every other
+    // message is small and well formed.
+    m_outgoing = Frame::encode(std::move(message).toVariant(), m_context->settings.limits);
 }
 
-void ServerConnection::write(AfterSend after) {
+// Sends m_outgoing as far as the socket takes it now; true when all of it went and the next frame may be
+// handled, false when the rest is being sent in the background or the connection is closing.
+bool ServerConnection::sendNow(AfterSend after) {
     armIdleTimer();
-    m_writing = true;
-    asio::async_write(m_socket, asio::buffer(m_outgoing),
-                      [self = shared_from_this(), after](const asio::error_code& error, std::size_t) {
-                          self->m_writing = false;
-                          releaseIfLarge(self->m_outgoing);
-                          if (error) {
-                              self->closeNow();
-                          } else if (after == AfterSend::Close || self->m_closing) {
-                              self->linger();
-                          } else {
-                              self->readHeader();
-                          }
-                      });
+    m_outgoingSent = 0;
+    while (m_outgoingSent < m_outgoing.size()) {
+        asio::error_code error;
+        m_outgoingSent += m_socket.write_some(
+            asio::buffer(m_outgoing.data() + m_outgoingSent, m_outgoing.size() - m_outgoingSent), error);
+        if (error == asio::error::would_block || error == asio::error::try_again) {
+            m_writing = true;
+            asio::async_write(
+                m_socket,
+                asio::buffer(m_outgoing.data() + m_outgoingSent, m_outgoing.size() - m_outgoingSent),
+                [self = shared_from_this(), after](const asio::error_code& writeError, std::size_t) {
+                    self->m_writing = false;
+                    if (writeError || self->m_closed) {
+                        self->closeNow();
+                        return;
+                    }
+                    self->sent(after);
+                    if (after == AfterSend::ReadNext && !self->m_closing &&
+                        self->handleReceived() == Progress::NeedBytes) {
+                        self->receive();
+                    }
+                });
+            return false;
+        }
+        if (error) {
+            closeNow();
+            return false;
+        }
+    }
+    sent(after);
+    return after == AfterSend::ReadNext && !m_closing;
+}
+
+void ServerConnection::sent(AfterSend after) {
+    if (m_outgoing.capacity() > KeptBufferBytes) {
+        std::string().swap(m_outgoing);
+    }
+    if (after == AfterSend::Close || m_closing) {
+        linger();
+    }
 }
 
 void ServerConnection::fail(const std::string& reason) {
@@ -249,7 +288,8 @@ void ServerConnection::closeWithReason(const std::string& reason) {
         closeNow();
         return;
     }
-    send(Message::closing(reason), AfterSend::Close);
+    encode(Message::closing(reason));
+    sendNow(AfterSend::Close);
 }
 
 // After the last message: no more sending, and whatever the peer still sends is read and dropped for a

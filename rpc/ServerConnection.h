@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Frame.h"
 #include "Message.h"
 #include "ServerContext.h"
 #include "Session.h"
 
 #include "rpc/detail/Asio.h"
+#include "rpc/detail/ReceiveBuffer.h"
 
 #include <array>
 #include <atomic>
@@ -19,6 +19,9 @@ namespace pqv::rpc {
 // One client connection of the server. It owns its socket and buffers and lives as long as one of its
 // operations is pending; everything it does runs on the one thread of its io_context, one step after
 // another, so its calls run in the order they arrive. Internal to the server.
+//
+// Reading and writing are tried at once and wait on the socket only when it has nothing to give or takes
+// nothing more: a call whose frame has arrived costs one receive and one send.
 class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
 public:
     // `threadLoad` counts the connections of the thread this one runs on.
@@ -33,15 +36,17 @@ public:
 
 private:
     enum class AfterSend { ReadNext, Close };
+    enum class Progress { NeedBytes, Stopped };
 
-    void readHeader();
-    void readBody(std::size_t size);
-    void readBodyPart(std::size_t size);
-    void handleFrame();
-    void handleSessionStart(const Message& message);
+    void receive();
+    void waitUntilReadable();
+    Progress handleReceived();
+    std::optional<AfterSend> handleMessage(Message& message);
+    AfterSend handleSessionStart(const Message& message);
     void handleCall(Message& message);
-    void send(Message message, AfterSend after);
-    void write(AfterSend after);
+    void encode(Message message);
+    bool sendNow(AfterSend after);
+    void sent(AfterSend after);
     void fail(const std::string& reason);
     void closeWithReason(const std::string& reason);
     void linger();
@@ -51,16 +56,17 @@ private:
     void setDeadline(std::chrono::milliseconds fromNow);
     void waitForDeadline();
     void onDeadline();
-    bool readFailed(const asio::error_code& error);
 
     asio::ip::tcp::socket m_socket;
     asio::steady_timer m_timer;
     std::shared_ptr<ServerContext> m_context;
     std::shared_ptr<std::atomic<std::size_t>> m_threadLoad;
     std::string m_peer;
-    Frame::Header m_header {};
-    std::string m_body;
+    detail::ReceiveBuffer m_inbox;
+    // What the frame being received still lacks, once its header is in.
+    std::size_t m_missing { 0 };
     std::string m_outgoing;
+    std::size_t m_outgoingSent { 0 };
     std::optional<Session> m_session;
     bool m_reading { false };
     bool m_writing { false };

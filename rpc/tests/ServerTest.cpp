@@ -11,6 +11,7 @@
 
 #include <future>
 #include <string>
+#include <thread>
 
 using namespace pqv::rpc;
 using namespace std::string_literals;
@@ -227,6 +228,50 @@ TEST(Server, callsOfOneConnectionRunInTheOrderTheyArrive) {
         EXPECT_EQ(message.result(), Variant(names[k]));
     }
     EXPECT_EQ(server.recorded(), names);
+}
+
+TEST(Server, manyCallsSentAtOnceAreAllAnsweredInOrder) {
+    TestServer server;
+    RawConnection raw(server.port());
+    startRawSession(raw);
+    constexpr int calls = 100;
+    std::string batch;
+    for (int k = 1; k <= calls; ++k) {
+        batch += Frame::encode(Message::call(k, "Echo", { k }).toVariant(), FrameLimits {});
+    }
+    raw.sendBytes(batch);
+    for (int k = 1; k <= calls; ++k) {
+        const auto answer = raw.readMessage();
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, Variant(VariantArray { 1, k, Variant(), VariantArray { k } }));
+    }
+}
+
+TEST(Server, frameArrivingByteByByteIsHandledWhenComplete) {
+    TestServer server;
+    RawConnection raw(server.port());
+    startRawSession(raw);
+    const std::string frame =
+        Frame::encode(Message::call(9, "Echo", { "aos poucos" }).toVariant(), FrameLimits {});
+    for (char byte : frame) {
+        raw.sendBytes(std::string(1, byte));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto answer = raw.readMessage();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, Variant(VariantArray { 1, 9, Variant(), VariantArray { "aos poucos" } }));
+}
+
+TEST(Server, largeValuesTravelBothWays) {
+    TestServer server;
+    const auto client = server.openClient();
+    std::string bytes(6 * 1024 * 1024, '\0');
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        bytes[k] = static_cast<char>(k * 7919 % 251);
+    }
+    const VariantArray arguments { EncodedPacket { bytes }, std::string(300000, 'z') };
+    EXPECT_EQ(client->call("Echo", arguments), Variant(arguments));
+    EXPECT_EQ(client->call("Echo", { 1 }), Variant(VariantArray { 1 }));
 }
 
 TEST(Server, callsOfDifferentConnectionsRunAtTheSameTime) {
