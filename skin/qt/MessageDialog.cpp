@@ -95,10 +95,13 @@ void MessageDialog::choose(int index) {
 }
 
 void MessageDialog::keyPressEvent(QKeyEvent* event) {
-    // As on the original platform, the accelerator letter alone presses its button.
+    // As on the original platform, the accelerator letter, alone or with Alt, presses its button.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    if (modifiers == Qt::NoModifier && !event->text().isEmpty()) {
-        const QChar letter = event->text().at(0).toUpper();
+    const bool letterKey = event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z;
+    if ((modifiers == Qt::NoModifier && !event->text().isEmpty()) ||
+        (modifiers == Qt::AltModifier && letterKey)) {
+        const QChar letter =
+            modifiers == Qt::AltModifier ? QChar(event->key()) : event->text().at(0).toUpper();
         for (QPushButton* button : m_buttons) {
             if (!button->isEnabled())
                 continue;

@@ -65,6 +65,7 @@ TEST_F(BackendTest, MessageBoxShowsItsTextAndCustomButtonsAndReturnsThePressedOn
 }
 
 struct KeyAnswer {
+    const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     int expected;
@@ -74,19 +75,24 @@ class MessageBoxKeyTest : public SkinFixture, public ::testing::WithParamInterfa
 
 TEST_P(MessageBoxKeyTest, KeysAnswerTheBox) {
     const KeyAnswer param = GetParam();
-    whenModal([&](QWidget& modal) { QTest::keyClick(&modal, param.key, param.modifiers); });
+    whenModal([&](QWidget& modal) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&modal, 2000));
+        QTest::keyClick(&modal, param.key, param.modifiers);
+    });
     const int answer =
         ui::askWithButtons(ui::MessageKind::Confirmation, "Confirmação", "Deseja apagar a avaliação?",
                            { "&Item posicionado", "&Todos itens", "&Cancelar" }, 0);
     EXPECT_EQ(answer, param.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxKeyTest,
-                         ::testing::Values(KeyAnswer { Qt::Key_I, Qt::NoModifier, 0 },
-                                           KeyAnswer { Qt::Key_T, Qt::NoModifier, 1 },
-                                           KeyAnswer { Qt::Key_C, Qt::AltModifier, 2 },
-                                           KeyAnswer { Qt::Key_Return, Qt::NoModifier, 0 },
-                                           KeyAnswer { Qt::Key_Escape, Qt::NoModifier, -1 }));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MessageBoxKeyTest,
+    ::testing::Values(KeyAnswer { "LetterI", Qt::Key_I, Qt::NoModifier, 0 },
+                      KeyAnswer { "LetterT", Qt::Key_T, Qt::NoModifier, 1 },
+                      KeyAnswer { "AltC", Qt::Key_C, Qt::AltModifier, 2 },
+                      KeyAnswer { "EnterPressesTheDefault", Qt::Key_Return, Qt::NoModifier, 0 },
+                      KeyAnswer { "EscapeClosesWithoutChoosing", Qt::Key_Escape, Qt::NoModifier, -1 }),
+    [](const ::testing::TestParamInfo<KeyAnswer>& param) { return param.param.name; });
 
 TEST_F(BackendTest, StandardBoxesShowTheirKindCaptionAndButtons) {
     SeenBox seen;

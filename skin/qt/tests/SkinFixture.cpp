@@ -4,6 +4,7 @@
 #include "skin/qt/FormView.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStyleFactory>
 
 #include <memory>
@@ -60,8 +61,17 @@ void SkinFixture::whenModal(std::function<void(QWidget& modal)> step) {
             return;
         timer->stop();
         timer->deleteLater();
-        if (modal)
-            step(*modal);
+        if (!modal)
+            return;
+        QPointer<QWidget> watched(modal);
+        step(*modal);
+        // A step that failed to close its window must not leave the test waiting for ever.
+        QTimer::singleShot(5000, &qtApplication(), [watched] {
+            if (watched && watched->isVisible() && QApplication::activeModalWidget() == watched) {
+                ADD_FAILURE() << "a modal window stayed open";
+                watched->close();
+            }
+        });
     });
     timer->start();
 }
