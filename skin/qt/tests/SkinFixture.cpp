@@ -67,9 +67,10 @@ void SkinFixture::whenModal(std::function<void(QWidget& modal)> step) {
         step(*modal);
         // A step that failed to close its window must not leave the test waiting for ever.
         QTimer::singleShot(5000, &qtApplication(), [watched] {
-            if (watched && watched->isVisible() && QApplication::activeModalWidget() == watched) {
+            QWidget* still = watched.data();
+            if (still && still->isVisible() && QApplication::activeModalWidget() == still) {
                 ADD_FAILURE() << "a modal window stayed open";
-                watched->close();
+                still->close();
             }
         });
     });
