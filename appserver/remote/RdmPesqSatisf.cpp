@@ -5,6 +5,7 @@
 #include "appserver/store/Refusal.h"
 
 #include "rpc/MethodResult.h"
+#include "toolkit/data/PacketBuilder.h"
 
 #include <chrono>
 #include <utility>
@@ -167,20 +168,31 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
                      });
     };
 
-    const auto quoteList = [](const std::vector<QuoteListEntry>& entries) {
-        return packetValue(SurveyPackets::quoteList(entries));
+    // The quote packet is built as the store reads the rows.
+    const auto quotePacket = [this](const Arguments& arguments, bool aboveOne, Variant& packet) {
+        data::PacketBuilder builder(SurveyPackets::quoteListFields());
+        const auto addRow = [&](const QuoteListRow& row) {
+            SurveyPackets::addQuote(builder, row);
+        };
+        auto result = aboveOne ? m_service.GetOrcaStatusMaiorUm(quoteQuery(arguments), addRow)
+                               : m_service.GetOrca(quoteQuery(arguments), addRow);
+        if (result.success())
+            packet = packetValue(builder.finish());
+        return result;
     };
-    add("GetOrca", 15, [this, quoteList](const rpc::Session&, const Arguments& arguments) {
-        return answerOf(m_service.GetOrca(quoteQuery(arguments)),
-                        [&](const std::vector<QuoteListEntry>& entries) {
-                            // Moved in: a braced list would copy the packet.
-                            VariantArray array;
-                            array.push_back(quoteList(entries));
-                            return Variant(std::move(array));
-                        });
+    add("GetOrca", 15, [quotePacket](const rpc::Session&, const Arguments& arguments) {
+        Variant packet;
+        return answerOf(quotePacket(arguments, false, packet), [&](PesqSatisfService::NoValue) {
+            // Moved in: a braced list would copy the packet.
+            VariantArray array;
+            array.push_back(std::move(packet));
+            return Variant(std::move(array));
+        });
     });
-    add("GetOrcaStatusMaiorUm", 15, [this, quoteList](const rpc::Session&, const Arguments& arguments) {
-        return answerOf(m_service.GetOrcaStatusMaiorUm(quoteQuery(arguments)), quoteList);
+    add("GetOrcaStatusMaiorUm", 15, [quotePacket](const rpc::Session&, const Arguments& arguments) {
+        Variant packet;
+        return answerOf(quotePacket(arguments, true, packet),
+                        [&](PesqSatisfService::NoValue) { return std::move(packet); });
     });
     add("GetPesqSatisf", 2, [this](const rpc::Session&, const Arguments& arguments) {
         return answerOf(m_service.GetPesqSatisf(arguments.text(0), arguments.text(1)),

@@ -4,6 +4,8 @@
 
 #include "toolkit/data/PacketBuilder.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace pqv::appserver {
@@ -21,13 +23,6 @@ FieldDef text(const char* name, int size) {
 
 FieldDef fixed(const char* name, int size) {
     return { name, FieldType::FixedText, size };
-}
-
-// "YYYYMMDD" as "DD/MM/AA".
-std::string shownDate(const std::string& day) {
-    if (day.size() != 8)
-        return day;
-    return day.substr(6, 2) + "/" + day.substr(4, 2) + "/" + day.substr(2, 2);
 }
 
 // Where each field of a survey sheet row sits in the delta; -1 when the delta does not carry it.
@@ -102,24 +97,34 @@ std::vector<data::FieldDef> SurveyPackets::answerFields() {
 
 data::Packet SurveyPackets::quoteList(const std::vector<QuoteListEntry>& entries) {
     data::PacketBuilder builder(quoteListFields());
-    for (const auto& entry : entries) {
-        const Quote& quote = entry.quote;
-        builder.beginRow()
-            .addText(quote.branchCode)
-            .addText(quote.number)
-            .addText(quote.sequence)
-            .addText(shownDate(quote.eventDate))
-            .addText(quote.eventTypeCode)
-            .addText(entry.eventTypeName)
-            .addText(quote.serviceTypeCode)
-            .addText(entry.serviceTypeName)
-            .addText(quote.clientCode)
-            .addText(entry.clientTradeName)
-            .addText(quote.situation)
-            .addText(surveyStatusCode(quote.surveyStatus))
-            .endRow();
-    }
+    for (const auto& entry : entries)
+        addQuote(builder, QuoteListRow::of(entry));
     return builder.finish();
+}
+
+void SurveyPackets::addQuote(data::PacketBuilder& builder, const QuoteListRow& row) {
+    // "YYYYMMDD" goes out as "DD/MM/AA".
+    char shown[8];
+    std::string_view date = row.eventDate;
+    if (date.size() == 8) {
+        const char text[8] = { date[6], date[7], '/', date[4], date[5], '/', date[2], date[3] };
+        std::copy(std::begin(text), std::end(text), shown);
+        date = std::string_view(shown, 8);
+    }
+    builder.beginRow()
+        .addText(row.branchCode)
+        .addText(row.number)
+        .addText(row.sequence)
+        .addText(date)
+        .addText(row.eventTypeCode)
+        .addText(row.eventTypeName)
+        .addText(row.serviceTypeCode)
+        .addText(row.serviceTypeName)
+        .addText(row.clientCode)
+        .addText(row.clientTradeName)
+        .addText(row.situation)
+        .addText(surveyStatusCode(row.surveyStatus))
+        .endRow();
 }
 
 data::Packet SurveyPackets::surveySheet(const std::vector<SurveyItem>& items) {

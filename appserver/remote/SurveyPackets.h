@@ -2,10 +2,12 @@
 
 #include "appserver/model/AllowedAnswer.h"
 #include "appserver/model/QuoteListEntry.h"
+#include "appserver/model/QuoteListRow.h"
 #include "appserver/model/SurveyChange.h"
 #include "appserver/model/SurveyItem.h"
 
 #include "toolkit/data/Packet.h"
+#include "toolkit/data/PacketBuilder.h"
 
 #include <vector>
 
@@ -22,6 +24,8 @@ public:
 
     // The event date goes out as "DD/MM/AA", the form the list shows.
     static data::Packet quoteList(const std::vector<QuoteListEntry>& entries);
+    // Adds one row to a builder of quoteListFields().
+    static void addQuote(data::PacketBuilder& builder, const QuoteListRow& row);
     static data::Packet surveySheet(const std::vector<SurveyItem>& items);
     static data::Packet answers(const std::vector<AllowedAnswer>& answers);
 

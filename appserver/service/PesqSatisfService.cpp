@@ -98,6 +98,22 @@ PesqSatisfService::GetOrcaStatusMaiorUm(const QuoteQuery& query) const {
         [&] { return m_store.quotes(quoteFilter(query, StatusRule::AboveOne)); });
 }
 
+MethodResult<PesqSatisfService::NoValue>
+PesqSatisfService::GetOrca(const QuoteQuery& query, const Store::QuoteVisitor& visitor) const {
+    return answer<NoValue>([&] {
+        m_store.visitQuotes(quoteFilter(query, StatusRule::PendingCoversNotStarted), visitor);
+        return NoValue {};
+    });
+}
+
+MethodResult<PesqSatisfService::NoValue>
+PesqSatisfService::GetOrcaStatusMaiorUm(const QuoteQuery& query, const Store::QuoteVisitor& visitor) const {
+    return answer<NoValue>([&] {
+        m_store.visitQuotes(quoteFilter(query, StatusRule::AboveOne), visitor);
+        return NoValue {};
+    });
+}
+
 MethodResult<std::vector<SurveyItem>> PesqSatisfService::GetPesqSatisf(const std::string& branchCode,
                                                                        const std::string& quoteNumber) const {
     return answer<std::vector<SurveyItem>>([&] {

@@ -28,6 +28,10 @@ public:
 
     MethodResult<std::vector<QuoteListEntry>> GetOrca(const QuoteQuery& query) const;
     MethodResult<std::vector<QuoteListEntry>> GetOrcaStatusMaiorUm(const QuoteQuery& query) const;
+    // The same, handing the quotes one by one to the visitor (for building a packet without copies).
+    MethodResult<NoValue> GetOrca(const QuoteQuery& query, const Store::QuoteVisitor& visitor) const;
+    MethodResult<NoValue> GetOrcaStatusMaiorUm(const QuoteQuery& query,
+                                               const Store::QuoteVisitor& visitor) const;
     MethodResult<std::vector<SurveyItem>> GetPesqSatisf(const std::string& branchCode,
                                                         const std::string& quoteNumber) const;
     MethodResult<std::vector<AllowedAnswer>> GetResposta(const std::string& indicatorKey) const;

@@ -217,7 +217,7 @@ void SqlStore::createSchema() {
     });
 }
 
-std::vector<QuoteListEntry> SqlStore::quotes(const QuoteFilter& filter) {
+void SqlStore::visitQuotes(const QuoteFilter& filter, const QuoteVisitor& visitor) {
     StatementBuilder statement(
         "SELECT o.CDFILIAL, o.NRORCAEVENTO, o.NRSEQORCAEVE, o.DTEVENTO, o.CDTIPOEVENTO,"
         " e.NMTIPOEVENTO, o.CDTPSERVEVEN, s.NMTPSERVEVEN, o.CDCLIENTE, c.NMFANTCLIE,"
@@ -248,17 +248,23 @@ std::vector<QuoteListEntry> SqlStore::quotes(const QuoteFilter& filter) {
     statement.addInList("o.IDSTATUSAUDI", statusCodes);
     statement << " ORDER BY o.NRORCAEVENTO";
 
-    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
-        std::vector<QuoteListEntry> entries;
-        connection.query(statement.text(), statement.parameters(), [&](const SqlRow& row) {
-            entries.push_back({ { row.string(0), row.string(1), row.string(2), row.string(3), row.string(4),
-                                  row.string(6), row.string(8), row.string(10), storedStatus(row.text(11)) },
-                                row.string(5),
-                                row.string(7),
-                                row.string(9) });
-        });
-        return entries;
-    });
+    // Not run again on a conflict: the visitor has seen the rows already.
+    inTransaction(
+        Mode::Read,
+        [&](SqlConnection& connection) {
+            connection.query(statement.text(), statement.parameters(), [&](const SqlRow& row) {
+                visitor({ row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5),
+                          row.text(6), row.text(7), row.text(8), row.text(9), row.text(10),
+                          storedStatus(row.text(11)) });
+            });
+        },
+        1);
+}
+
+std::vector<QuoteListEntry> SqlStore::quotes(const QuoteFilter& filter) {
+    std::vector<QuoteListEntry> entries;
+    visitQuotes(filter, [&](const QuoteListRow& row) { entries.push_back(row.entry()); });
+    return entries;
 }
 
 std::optional<Quote> SqlStore::quote(const QuoteKey& key) {

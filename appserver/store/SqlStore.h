@@ -18,6 +18,7 @@ public:
 
     void createSchema() override;
     std::vector<QuoteListEntry> quotes(const QuoteFilter& filter) override;
+    void visitQuotes(const QuoteFilter& filter, const QuoteVisitor& visitor) override;
     std::optional<Quote> quote(const QuoteKey& key) override;
     std::int64_t quoteCount() override;
     std::vector<SurveyItem> surveyItems(const QuoteKey& key) override;

@@ -7,6 +7,7 @@
 #include "appserver/model/QuoteFilter.h"
 #include "appserver/model/QuoteKey.h"
 #include "appserver/model/QuoteListEntry.h"
+#include "appserver/model/QuoteListRow.h"
 #include "appserver/model/RecordedAnswer.h"
 #include "appserver/model/SurveyChangeSet.h"
 #include "appserver/model/SurveyItem.h"
@@ -32,6 +33,9 @@ public:
 
     // The quotes that pass the filter, ordered by quote number.
     virtual std::vector<QuoteListEntry> quotes(const QuoteFilter& filter) = 0;
+    // The same quotes handed one by one to the visitor, without copies, inside the read's transaction.
+    using QuoteVisitor = std::function<void(const QuoteListRow& row)>;
+    virtual void visitQuotes(const QuoteFilter& filter, const QuoteVisitor& visitor) = 0;
     virtual std::optional<Quote> quote(const QuoteKey& key) = 0;
     virtual std::int64_t quoteCount() = 0;
     // One item per survey indicator, ordered by indicator code; empty when the quote does not exist.

@@ -209,7 +209,74 @@ const Variant& valueOf(const Variant& result) {
     return columns.at(2);
 }
 
-void getOrcaEndToEnd(benchmark::State& state) {
+// One GetOrca through the client into a data set declared as cdsOrca; the number of quotes loaded.
+std::size_t getOrcaEndToEnd(BigStore& world, const VariantArray& arguments) {
+    const Variant result = world.client->call("GetOrca", arguments);
+    pqv::data::DataSet quotes("cdsOrca");
+    pqv::data::declareOrcaFields(quotes);
+    quotes.setData(pqv::data::Packet::decode(valueOf(result).toArray().at(0).toPacket().bytes));
+    return static_cast<std::size_t>(quotes.recordCount());
+}
+
+// The same query on the same file with nothing around it: every column of every row read.
+std::size_t getOrcaBareSql(BigStore& world, sqlite3_stmt* statement, const std::string& first,
+                           const std::string& last) {
+    world.bare->exec("BEGIN");
+    sqlite3_reset(statement);
+    sqlite3_bind_text(statement, 1, world.branch.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 2, first.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 3, last.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 4, "", -1, SQLITE_STATIC);
+    sqlite3_bind_text(statement, 5, "1", -1, SQLITE_STATIC);
+    sqlite3_bind_text(statement, 6, "2", -1, SQLITE_STATIC);
+    std::size_t rows = 0;
+    std::size_t bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int column = 0; column < 12; ++column) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+            bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        }
+        ++rows;
+    }
+    world.bare->exec("COMMIT");
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
+// Medians of the measured path and of its reference, taken in alternation so that both see the same
+// moments of the machine; milliseconds.
+struct PairedFigure {
+    double measured { 0 };
+    double reference { 0 };
+};
+std::map<std::string, PairedFigure> pairedFigures;
+
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[samples.size() / 2];
+}
+
+template <typename Measured, typename Reference>
+void runPaired(benchmark::State& state, const std::string& figure, Measured&& measured,
+               Reference&& reference) {
+    std::vector<double> measuredSamples, referenceSamples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        measured();
+        const auto middle = std::chrono::steady_clock::now();
+        reference();
+        const auto end = std::chrono::steady_clock::now();
+        measuredSamples.push_back(std::chrono::duration<double, std::milli>(middle - start).count());
+        referenceSamples.push_back(std::chrono::duration<double, std::milli>(end - middle).count());
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+    }
+    const PairedFigure result { median(measuredSamples), median(referenceSamples) };
+    pairedFigures[figure] = result;
+    state.counters["median_ms"] = result.measured;
+    state.counters["reference_ms"] = result.reference;
+}
+
+void getOrca(benchmark::State& state) {
     BigStore& world = bigStore();
     const auto [first, last] = world.rangeOf(state.range(0));
     const VariantArray arguments { world.branch,
@@ -227,50 +294,16 @@ void getOrcaEndToEnd(benchmark::State& state) {
                                    "T",
                                    "12",
                                    "" };
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        const Variant result = world.client->call("GetOrca", arguments);
-        pqv::data::DataSet quotes("cdsOrca");
-        pqv::data::declareOrcaFields(quotes);
-        quotes.setData(pqv::data::Packet::decode(valueOf(result).toArray().at(0).toPacket().bytes));
-        rows = static_cast<std::size_t>(quotes.recordCount());
-        benchmark::DoNotOptimize(rows);
-    }
-    if (rows != static_cast<std::size_t>(state.range(0)))
-        state.SkipWithError("GetOrca returned another number of quotes");
-    state.counters["quotes"] = static_cast<double>(rows);
-}
-
-void getOrcaBareSql(benchmark::State& state) {
-    BigStore& world = bigStore();
-    const auto [first, last] = world.rangeOf(state.range(0));
     sqlite3_stmt* statement = world.bare->prepare(quoteListSql);
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        world.bare->exec("BEGIN");
-        sqlite3_reset(statement);
-        sqlite3_bind_text(statement, 1, world.branch.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 2, first.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 3, last.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 4, "", -1, SQLITE_STATIC);
-        sqlite3_bind_text(statement, 5, "1", -1, SQLITE_STATIC);
-        sqlite3_bind_text(statement, 6, "2", -1, SQLITE_STATIC);
-        rows = 0;
-        std::size_t bytes = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int column = 0; column < 12; ++column) {
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-                bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-            }
-            ++rows;
-        }
-        world.bare->exec("COMMIT");
-        benchmark::DoNotOptimize(bytes);
-    }
+    const auto expected = static_cast<std::size_t>(state.range(0));
+    bool counted = true;
+    runPaired(
+        state, "getOrca/" + std::to_string(state.range(0)),
+        [&] { counted = counted && getOrcaEndToEnd(world, arguments) == expected; },
+        [&] { counted = counted && getOrcaBareSql(world, statement, first, last) == expected; });
     sqlite3_finalize(statement);
-    if (rows != static_cast<std::size_t>(state.range(0)))
-        state.SkipWithError("the bare query returned another number of quotes");
-    state.counters["quotes"] = static_cast<double>(rows);
+    if (!counted)
+        state.SkipWithError("a query returned another number of quotes");
 }
 
 // The write benchmarks' store: a small demo store made afresh in the build folder (the same disk as the
@@ -366,52 +399,54 @@ std::unique_ptr<AnswerSaver> saverFor(const ServedStore& served, const Quote& qu
     return std::make_unique<AnswerSaver>(served, quote, indicator, answers);
 }
 
+// A bare single-row transaction: the statement that records an answer, alone, with the same settings.
+class BareAnswerWriter {
+public:
+    BareAnswerWriter(const std::string& path, Quote quote, std::string indicator,
+                     std::vector<AllowedAnswer> answers)
+        : m_bare(path)
+        , m_statement(m_bare.prepare(answerSql))
+        , m_quote(std::move(quote))
+        , m_indicator(std::move(indicator))
+        , m_answers(std::move(answers)) {}
+    ~BareAnswerWriter() { sqlite3_finalize(m_statement); }
+
+    void write() {
+        m_bare.exec("BEGIN IMMEDIATE");
+        sqlite3_reset(m_statement);
+        const std::string& code = m_answers[m_turn++ % 2].code;
+        sqlite3_bind_text(m_statement, 1, m_quote.branchCode.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_statement, 2, m_quote.number.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_statement, 3, m_indicator.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_statement, 4, code.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_statement, 5, "", -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_statement, 6, benchOperator.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_statement, 7, "2025-09-30 12:00:00", -1, SQLITE_STATIC);
+        if (sqlite3_step(m_statement) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(m_bare.database));
+        m_bare.exec("COMMIT");
+    }
+
+private:
+    BareSqlite m_bare;
+    sqlite3_stmt* m_statement;
+    Quote m_quote;
+    std::string m_indicator;
+    std::vector<AllowedAnswer> m_answers;
+    std::size_t m_turn { 0 };
+};
+
 void setPesqSatisfOneAnswer(benchmark::State& state) {
     WriteStore& world = writeStore();
-    static std::unique_ptr<AnswerSaver> saver =
-        saverFor(*world.served, openQuotes(*world.served->store, 1).front());
-    for (auto _ : state)
-        saver->save();
-}
-
-void bareSingleRowTransaction(benchmark::State& state) {
-    WriteStore& world = writeStore();
-    const Quote quote = openQuotes(*world.served->store, 2).back();
+    const auto quotes = openQuotes(*world.served->store, 2);
+    auto saver = saverFor(*world.served, quotes[0]);
     const std::string indicator = DemoCatalog::generate().indicators.front().key;
-    const auto answers = world.served->store->allowedAnswers(indicator);
-    BareSqlite bare(world.path);
-    sqlite3_stmt* statement = bare.prepare(answerSql);
-    std::size_t turn = 0;
-    for (auto _ : state) {
-        bare.exec("BEGIN IMMEDIATE");
-        sqlite3_reset(statement);
-        const std::string& code = answers[turn++ % 2].code;
-        sqlite3_bind_text(statement, 1, quote.branchCode.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 2, quote.number.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 3, indicator.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 4, code.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 5, "", -1, SQLITE_STATIC);
-        sqlite3_bind_text(statement, 6, benchOperator.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 7, "2025-09-30 12:00:00", -1, SQLITE_STATIC);
-        if (sqlite3_step(statement) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(bare.database));
-        bare.exec("COMMIT");
-    }
-    sqlite3_finalize(statement);
+    auto answers = world.served->store->allowedAnswers(indicator);
+    answers.resize(2);
+    BareAnswerWriter bare(world.path, quotes[1], indicator, answers);
+    runPaired(
+        state, "setPesqSatisf", [&] { saver->save(); }, [&] { bare.write(); });
 }
-
-// Records the real time of every benchmark (milliseconds) while printing as usual.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                milliseconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> milliseconds;
-};
 
 struct ConcurrentFigures {
     double callsPerSecond { 0 };
@@ -482,12 +517,10 @@ ConcurrentFigures concurrentOnPostgres() {
 
 } // namespace
 
-BENCHMARK(getOrcaEndToEnd)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(getOrcaBareSql)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(getOrcaEndToEnd)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
-BENCHMARK(getOrcaBareSql)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
-BENCHMARK(setPesqSatisfOneAnswer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(bareSingleRowTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// Times are those of the measured path; the counters are the medians of it and of its reference.
+BENCHMARK(getOrca)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(getOrca)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(setPesqSatisfOneAnswer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2000);
 
 int main(int argc, char** argv) {
     // A run of some benchmarks only (--benchmark_filter) leaves out the concurrent clients.
@@ -499,43 +532,53 @@ int main(int argc, char** argv) {
         return 1;
     try {
         bigStore(); // made (or found) before any timing
-        RecordingReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
 
-        if (filtered)
-            return 0;
-        std::printf("\n64 clients saving answers for %lld s on each store...\n",
-                    static_cast<long long>(concurrentRun.count()));
-        const ConcurrentFigures sqlite = concurrentOnSqlite();
-        const ConcurrentFigures postgres = concurrentOnPostgres();
-        std::printf("SQLite: %zu calls, %.0f calls/s, p99 %.2f ms; PostgreSQL: %zu calls, %.0f calls/s, p99 "
-                    "%.2f ms\n\n",
-                    sqlite.calls, sqlite.callsPerSecond, sqlite.p99Milliseconds, postgres.calls,
-                    postgres.callsPerSecond, postgres.p99Milliseconds);
-
-        auto& ms = reporter.milliseconds;
-        const auto line = [&](const char* figure, const std::string& name, const char* reference,
-                              const std::string& referenceName) {
-            if (ms.count(name) && ms.count(referenceName))
-                std::printf("%s: %.3f ms vs %s: %.3f ms = %.2f\n", figure, ms[name], reference,
-                            ms[referenceName], ms[name] / ms[referenceName]);
+        std::string lines;
+        const auto line = [&](const char* figure, const std::string& name, const char* reference) {
+            if (!pairedFigures.count(name))
+                return;
+            const PairedFigure& paired = pairedFigures[name];
+            char text[400];
+            std::snprintf(text, sizeof text, "%s: %.3f ms vs %s: %.3f ms = %.2f\n", figure, paired.measured,
+                          reference, paired.reference, paired.measured / paired.reference);
+            lines += text;
         };
-        line("GetOrca of 10000 quotes from a 1000000-quote SQLite store, end to end into a data set",
-             "getOrcaEndToEnd/10000", "bare SQL of the same query", "getOrcaBareSql/10000");
-        line("GetOrca of 100000 quotes from a 1000000-quote SQLite store, end to end into a data set",
-             "getOrcaEndToEnd/100000", "bare SQL of the same query", "getOrcaBareSql/100000");
-        line("one-answer SetPesqSatisf on SQLite, end to end", "setPesqSatisfOneAnswer/",
-             "bare single-row transaction with the same durability", "bareSingleRowTransaction/");
-        std::printf(
-            "64 clients saving answers for 10 s, throughput on PostgreSQL: %.0f calls/s vs on SQLite: %.0f "
-            "calls/s = %.2f\n",
-            postgres.callsPerSecond, sqlite.callsPerSecond, postgres.callsPerSecond / sqlite.callsPerSecond);
-        std::printf(
-            "64 clients saving answers for 10 s, 99th-percentile latency on PostgreSQL: %.2f ms vs on "
-            "SQLite: %.2f ms = %.2f\n",
-            postgres.p99Milliseconds, sqlite.p99Milliseconds,
-            postgres.p99Milliseconds / sqlite.p99Milliseconds);
+        line("GetOrca of 10000 quotes from a 1000000-quote SQLite store, end to end into a data set (median)",
+             "getOrca/10000", "bare SQL of the same query (median)");
+        line(
+            "GetOrca of 100000 quotes from a 1000000-quote SQLite store, end to end into a data set (median)",
+            "getOrca/100000", "bare SQL of the same query (median)");
+        line("one-answer SetPesqSatisf on SQLite, end to end (median)", "setPesqSatisf",
+             "bare single-row transaction with the same durability (median)");
+
+        if (!filtered) {
+            std::printf("\n%d clients saving answers for %lld s on each store...\n", concurrentClients,
+                        static_cast<long long>(concurrentRun.count()));
+            const ConcurrentFigures sqlite = concurrentOnSqlite();
+            const ConcurrentFigures postgres = concurrentOnPostgres();
+            std::printf("SQLite: %zu calls, %.0f calls/s, p99 %.2f ms; PostgreSQL: %zu calls, %.0f calls/s, "
+                        "p99 %.2f ms\n",
+                        sqlite.calls, sqlite.callsPerSecond, sqlite.p99Milliseconds, postgres.calls,
+                        postgres.callsPerSecond, postgres.p99Milliseconds);
+            char text[400];
+            std::snprintf(
+                text, sizeof text,
+                "64 clients saving answers for 10 s, throughput on PostgreSQL: %.0f calls/s vs on SQLite: "
+                "%.0f calls/s = %.2f\n",
+                postgres.callsPerSecond, sqlite.callsPerSecond,
+                postgres.callsPerSecond / sqlite.callsPerSecond);
+            lines += text;
+            std::snprintf(
+                text, sizeof text,
+                "64 clients saving answers for 10 s, 99th-percentile latency on PostgreSQL: %.2f ms vs on "
+                "SQLite: %.2f ms = %.2f\n",
+                postgres.p99Milliseconds, sqlite.p99Milliseconds,
+                postgres.p99Milliseconds / sqlite.p99Milliseconds);
+            lines += text;
+        }
+        std::printf("\n%s", lines.c_str());
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_appserver: %s\n", error.what());
