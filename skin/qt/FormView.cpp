@@ -97,7 +97,7 @@ void FormView::buildWindow() {
     m_clientView = client.get();
     m_frameLayout->addWidget(client->widget(), 1);
     client->widget()->installEventFilter(this);
-    client->updateAll();
+    FormClientView* clientView = client.get();
     m_views.emplace(&m_form, std::move(client));
 
     MdiHost* host = m_skin.mdiHost();
@@ -118,6 +118,7 @@ void FormView::buildWindow() {
         m_frame->setParent(parent, flags);
         m_frame->installEventFilter(this);
     }
+    clientView->updateAll();
 }
 
 QWidget* FormView::window() const {

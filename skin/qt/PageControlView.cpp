@@ -11,7 +11,8 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pqv::skin {
 
@@ -21,16 +22,13 @@ PageControlView::PageControlView(FormView& form, ui::PageControl& pageControl)
     , m_tabs(new QTabBar)
     , m_stack(new QStackedWidget) {
     auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    m_tabs->setParent(box);
+    m_stack->setParent(box);
     m_tabs->setObjectName(QStringLiteral("tabBar"));
     m_tabs->setDrawBase(true);
     m_tabs->setExpanding(false);
     m_tabs->setFocusPolicy(Qt::ClickFocus);
     m_stack->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(m_tabs);
-    layout->addWidget(m_stack, 1);
     setWidget(box);
     box->setFocusPolicy(Qt::NoFocus);
 }
@@ -79,6 +77,15 @@ void PageControlView::pagesChanged() {
     }
     m_rebuilding = false;
     syncActivePage();
+    arrangeChildren();
+}
+
+void PageControlView::arrangeChildren() {
+    // The tabs along the top, the pages below them.
+    QWidget* box = widget();
+    const int tabsHeight = m_tabs->count() > 0 ? m_tabs->sizeHint().height() : 0;
+    m_tabs->setGeometry(0, 0, box->width(), tabsHeight);
+    m_stack->setGeometry(0, tabsHeight, box->width(), std::max(0, box->height() - tabsHeight));
 }
 
 void PageControlView::syncActivePage() {

@@ -20,7 +20,7 @@ public:
 
     void adoptChild(ControlView& child) override;
     bool holdsChild(const ControlView& child) const override;
-    void arrangeChildren() override {}
+    void arrangeChildren() override;
     QWidget* focusWidget() const override;
     bool mousePressed(QWidget* receiver, QMouseEvent& event) override;
 

@@ -158,6 +158,8 @@ TEST_F(MainWindowTest, ActiveChildsMenuJoinsTheMenuBarAndLeavesWithIt) {
     settle();
     EXPECT_EQ(menuTitles(), (QStringList { QStringLiteral("&Arquivo"), QStringLiteral("&Operação"),
                                            QStringLiteral("&Janela") }));
+    // The child has no menu bar of its own.
+    EXPECT_EQ(subWindow()->findChild<QMenuBar*>(), nullptr);
     app.dispatch([&] { screen->mnuOperacao.setCaption("&Operações"); });
     EXPECT_EQ(menuTitles().at(1), QStringLiteral("&Operações"));
 

@@ -243,6 +243,9 @@ TEST_F(InputTest, TabClickIsTheUsersChoiceOfThePage) {
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Orçamento"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Pesquisa"));
     EXPECT_EQ(tabs->currentIndex(), 0);
+    // The tabs along the top, the active page below them.
+    EXPECT_EQ(tabs->geometry(), QRect(0, 0, widgetOf(form.pgcPadrao)->width(), tabs->sizeHint().height()));
+    EXPECT_GE(widgetOf(form.tshPadrao)->mapTo(widgetOf(form.pgcPadrao), QPoint(0, 0)).y(), tabs->height());
 
     form.edtCodigo.onExit = nullptr;
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
