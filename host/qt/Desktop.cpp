@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QTimer>
@@ -35,6 +36,10 @@ int runDesktop(int& argc, char** argv, ui::Application& application, const Deskt
     if (!QApplication::instance()) {
         own = std::make_unique<QApplication>(argc, argv);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        // The forms' sizes were designed for a small 8-point font.
+        QFont font = QApplication::font();
+        font.setPointSize(8);
+        QApplication::setFont(font);
     }
 
     skin::QtBackend backend;
