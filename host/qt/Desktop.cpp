@@ -1,6 +1,7 @@
 #include "host/qt/Desktop.h"
 
 #include "host/qt/MainWindow.h"
+#include "host/qt/ScreenshotScript.h"
 
 #include "skin/qt/QtBackend.h"
 #include "skin/qt/Skin.h"
@@ -56,7 +57,15 @@ int runDesktop(int& argc, char** argv, ui::Application& application, const Deskt
         if (options.openAtStart && options.openScreen)
             application.dispatch(options.openScreen);
 
-        if (!options.screenshotPath.empty()) {
+        if (!options.screenshotScript.empty()) {
+            try {
+                result =
+                    ScreenshotScript::load(options.screenshotScript).run(skin, window, options.openScreen);
+            } catch (const ScreenshotScriptError& error) {
+                std::fprintf(stderr, "%s\n", error.what());
+                result = 1;
+            }
+        } else if (!options.screenshotPath.empty()) {
             settle();
             const QPixmap picture = window.grab();
             if (!picture.save(QString::fromStdString(options.screenshotPath), "PNG")) {

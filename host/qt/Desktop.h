@@ -20,6 +20,9 @@ struct DesktopOptions {
     // when openAtStart is set), draws it into this PNG file and returns 0 (1 when the file could not be
     // written). Use it with QT_QPA_PLATFORM=offscreen where there is no display.
     std::string screenshotPath;
+    // When set, the desktop runs this screenshot script (see ScreenshotScript) once the main window shows
+    // and returns when it ends: 0, or 1 when a step failed. Use it with QT_QPA_PLATFORM=offscreen.
+    std::string screenshotScript;
 };
 
 // Runs the desktop until the user quits: a QApplication (unless one exists), the Qt backend installed in

@@ -1,6 +1,7 @@
 // The host's multiple-document main window with real Qt widgets on the offscreen platform.
 #include "host/qt/MainWindow.h"
 #include "host/qt/Desktop.h"
+#include "host/qt/ScreenshotScript.h"
 
 #include "skin/qt/FormView.h"
 #include "skin/qt/MessageDialog.h"
@@ -8,10 +9,14 @@
 #include "skin/qt/Skin.h"
 
 #include "toolkit/ui/Application.h"
+#include "toolkit/ui/Button.h"
+#include "toolkit/ui/CheckBox.h"
+#include "toolkit/ui/Dialogs.h"
 #include "toolkit/ui/Edit.h"
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/MainMenu.h"
 #include "toolkit/ui/MenuItem.h"
+#include "toolkit/ui/ModalResult.h"
 #include "toolkit/ui/Panel.h"
 
 #include <QApplication>
@@ -28,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 
 // Fontconfig keeps its caches for the life of the process; LeakSanitizer is told so (the hook is read
@@ -62,6 +68,23 @@ void settle() {
     }
 }
 
+// A small modal dialog of the screen.
+class FilterDialog : public ui::Form {
+public:
+    FilterDialog() {
+        setFormStyle(ui::FormStyle::Dialog);
+        setCaption("Filtro");
+        setBounds({ 0, 0, 300, 150 });
+        chbPendente.setParent(this);
+        chbPendente.setCaption("Pendente");
+        chbPendente.setBounds({ 10, 10, 120, 20 });
+        onClose = [](ui::Form&, ui::CloseAction& action) {
+            action = ui::CloseAction::Free;
+        };
+    }
+    ui::CheckBox& chbPendente = create<ui::CheckBox>("chbPendente");
+};
+
 // A screen as the module opens one: a multiple-document child with a menu of its own, created once and
 // shown again in the normal state by later openings; its close frees it.
 class ScreenForm : public ui::Form {
@@ -86,12 +109,24 @@ public:
         onActivate = [this](ui::Form&) {
             ++activations;
         };
+        btnFiltro.setParent(this);
+        btnFiltro.setCaption("&Filtrar");
+        btnFiltro.setBounds({ 140, 60, 75, 25 });
+        btnFiltro.onClick = [this](ui::Control&) {
+            auto& dialog = ui::Application::instance().createForm<FilterDialog>("frmFiltro");
+            dialogResult = dialog.showModal();
+            answer = ui::messageDlg("Filtrar de novo?", ui::MessageKind::Confirmation,
+                                    { ui::MessageButton::Yes, ui::MessageButton::No });
+        };
     }
 
     int activations = 0;
 
     ui::Panel& panMenu = create<ui::Panel>("panMenu");
     ui::Edit& edtBusca = create<ui::Edit>("edtBusca");
+    ui::Button& btnFiltro = create<ui::Button>("btnFiltro");
+    int dialogResult = -1;
+    int answer = -2;
     ui::MainMenu& mnuMenu = create<ui::MainMenu>("mnuMenu");
     ui::MenuItem& mnuOperacao = create<ui::MenuItem>("mnuOperacao");
     ui::MenuItem& mnuOrcamento = create<ui::MenuItem>("mnuOrcamento");
@@ -255,6 +290,73 @@ TEST(DesktopTest, ScreenshotRendersTheMainWindowWithTheScreenOpen) {
     QImage image(file);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1024, 700));
+}
+
+TEST(ScreenshotScriptTest, StepsActAsAUserAndDrawTheWindowsTheyReach) {
+    qtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    skin::QtBackend placeholder;
+    ui::Application app(placeholder);
+    ScreenForm* screen = nullptr;
+    DesktopOptions options;
+    options.openScreen = [&] {
+        if (!screen)
+            screen = &app.createForm<ScreenForm>("frmPesqSatisf");
+        screen->show();
+    };
+    const std::string script = folder + "/shots.txt";
+    {
+        std::ofstream file(script);
+        file << "# the screen, a dialog it opens, and the question after it\n"
+                "open\n"
+                "type edtBusca Festa\n"
+                "shot "
+             << folder << "/screen.png\n"
+             << "click btnFiltro\n"
+                "click chbPendente\n"
+                "shot "
+             << folder << "/dialog.png\n"
+             << "close\n"
+                "shot "
+             << folder << "/question.png\n"
+             << "answer Não\n";
+    }
+    options.screenshotScript = script;
+    int argc = 1;
+    char name[] = "pqv-host";
+    char* argv[] = { name, nullptr };
+    EXPECT_EQ(runDesktop(argc, argv, app, options), 0);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->edtBusca.text(), "Festa");
+    EXPECT_EQ(screen->dialogResult, ui::ModalResult::Cancel);
+    EXPECT_EQ(screen->answer, ui::ModalResult::No);
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "/screen.png")).size(), QSize(1024, 700));
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "/dialog.png")).size(), QSize(300 - 16, 150 - 39));
+    // The message box, not the main window.
+    const QImage question(QString::fromStdString(folder + "/question.png"));
+    EXPECT_FALSE(question.isNull());
+    EXPECT_LT(question.width(), 600);
+}
+
+TEST(ScreenshotScriptTest, UnknownStepNamesItsLine) {
+    try {
+        ScreenshotScript::parse("open\n\nclick sbtFiltro\npiscar\n");
+        FAIL() << "no error";
+    } catch (const ScreenshotScriptError& error) {
+        EXPECT_STREQ(error.what(), "Linha 4: passo desconhecido: \"piscar\".");
+    }
+}
+
+TEST(ScreenshotScriptTest, StepOnAMissingControlFails) {
+    qtApplication();
+    skin::QtBackend backend;
+    ui::Application app(backend);
+    skin::Skin skin(app, backend);
+    MainWindow window(skin, {});
+    window.show();
+    EXPECT_EQ(ScreenshotScript::parse("click sbtNenhum\n").run(skin, window, {}), 1);
 }
 
 } // namespace
