@@ -205,10 +205,8 @@ auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work, i
     }
 }
 
-std::string SqlStore::rowLock(std::string_view alias) const {
-    if (m_dialect != SqlDialect::Postgres)
-        return {};
-    return alias.empty() ? " FOR UPDATE" : " FOR UPDATE OF " + std::string(alias);
+std::string SqlStore::rowLock() const {
+    return m_dialect == SqlDialect::Postgres ? " FOR UPDATE" : "";
 }
 
 void SqlStore::createSchema() {
@@ -398,7 +396,14 @@ void SqlStore::applyChange(SqlConnection& connection, const SurveyChange& change
          change.current.indicatorKey != values.indicatorKey))
         throw Refusal("Não é permitido trocar o orçamento ou o indicador de uma resposta.");
 
-    // One read of everything the rules look at, locking the quote's row until the end of the call.
+    // The quote's row is locked first, in a statement of its own: under PostgreSQL's read committed, a
+    // statement that waits for a lock sees the newer version of the locked row only, not of the rows
+    // joined to it, so the read below must start once the lock is held to see what a writer that went
+    // before has committed. (SQLite's writers are serialised by the database itself.)
+    if (m_dialect == SqlDialect::Postgres)
+        lockQuote(connection, key);
+
+    // One read of everything the rules look at.
     const std::string newCode = change.kind == Kind::Modification ? change.current.answerCode : std::string();
     const std::string newText = change.kind == Kind::Modification ? change.current.answerText : std::string();
     std::optional<SurveyStatus> status;
@@ -414,8 +419,7 @@ void SqlStore::applyChange(SqlConnection& connection, const SurveyChange& change
         "   ON r.CDFILIAL = o.CDFILIAL AND r.NRORCAEVENTO = o.NRORCAEVENTO AND r.CDINSPECAO = $3"
         " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = r.CDINSPECAO AND a.CDRESPINSPEC = r.CDRESPINSPEC"
         " LEFT JOIN RESPINSPEC n ON n.CDINSPECAO = $3 AND n.CDRESPINSPEC = $4 AND n.NMRESPINSPEC = $5"
-        " WHERE o.CDFILIAL = $1 AND o.NRORCAEVENTO = $2" +
-            rowLock("o"),
+        " WHERE o.CDFILIAL = $1 AND o.NRORCAEVENTO = $2",
         { key.branchCode, key.quoteNumber, values.indicatorKey, blankToEmpty(newCode), newText },
         [&](const SqlRow& row) {
             status = storedStatus(row.text(0));

@@ -43,7 +43,7 @@ private:
 
     // What makes a read lock the rows it reads (of the table with that alias, in a join) until the end of
     // the transaction; nothing for SQLite, whose writers already hold the database's one write lock.
-    std::string rowLock(std::string_view alias = {}) const;
+    std::string rowLock() const;
     // Reads the survey status of a quote and locks the quote's row; nothing when there is no such quote.
     std::optional<std::pair<std::string, SurveyStatus>> lockQuote(SqlConnection& connection,
                                                                   const QuoteKey& key);
