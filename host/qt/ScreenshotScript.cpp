@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -132,6 +133,8 @@ int ScreenshotScript::run(skin::Skin& skin, QWidget& mainWindow,
         std::size_t next = 0;
         int result = 0;
         bool finished = false;
+        int leaveLevel = 0; // after close/answer: go on once the event loop of that level has ended
+        int waits = 0;
     };
     auto state = std::make_shared<State>();
     auto runNext = std::make_shared<std::function<void()>>();
@@ -148,6 +151,18 @@ int ScreenshotScript::run(skin::Skin& skin, QWidget& mainWindow,
     *runNext = [this, state, runNext, fail, &app, &input, &mainWindow, openScreen] {
         if (state->finished)
             return;
+        // A closed window's loop ends at its next turn: the next step waits for that.
+        if (state->leaveLevel > 0 && QThread::currentThread()->loopLevel() >= state->leaveLevel &&
+            state->waits < 250) {
+            ++state->waits;
+            QTimer::singleShot(20, qApp, [runNext] {
+                if (*runNext)
+                    (*runNext)();
+            });
+            return;
+        }
+        state->leaveLevel = 0;
+        state->waits = 0;
         if (state->next >= m_steps.size()) {
             state->finished = true;
             QApplication::exit(0);
@@ -202,6 +217,7 @@ int ScreenshotScript::run(skin::Skin& skin, QWidget& mainWindow,
             QWidget* window = QApplication::activeModalWidget();
             if (!window)
                 return fail(step, "não há janela modal aberta.");
+            state->leaveLevel = QThread::currentThread()->loopLevel();
             window->close();
         }
     };
