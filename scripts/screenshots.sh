@@ -39,4 +39,10 @@ shoot() { # shoot FILE [pqv-host options...]
 }
 
 shoot main-window.png
-shoot main-window-survey.png --open
+if "$bin/pqv-host" --help 2>/dev/null | grep -q -- --screenshot-script; then
+    # The screen and the dialogs it opens, reached by the steps of screenshots.steps.
+    sed "s|@OUT@|$out|g" "$root/scripts/screenshots.steps" >"$work/screenshots.steps"
+    QT_QPA_PLATFORM=offscreen pqv_host "$work" "$bin" --screenshot-script "$work/screenshots.steps"
+else
+    shoot main-window-survey.png --open
+fi
