@@ -164,13 +164,26 @@ bool Skin::eventFilter(QObject* watched, QEvent* event) {
         return control->mousePressed(widget, static_cast<QMouseEvent&>(*event));
     }
     case QEvent::FocusIn: {
-        // Qt moved its focus by itself (a window came back, a focused widget was hidden): the model's
-        // focus is what counts.
         ControlView* control = view->viewAt(widget);
         ui::Control* focused = view->form().activeControl();
-        if (!focused || (control && &control->control() == focused))
+        if (control && &control->control() == focused)
             return false;
-        QTimer::singleShot(0, view, [view] { view->syncFocus(); });
+        // An accelerator (a label's or a group box's letter with Alt) is the user asking for that
+        // control: the model moves its focus, or refuses.
+        const bool byAccelerator = static_cast<QFocusEvent&>(*event).reason() == Qt::ShortcutFocusReason;
+        if (byAccelerator && control && &control->control() != &view->form()) {
+            const std::string name = control->control().name();
+            QTimer::singleShot(0, view, [this, view, name] {
+                if (auto* target = view->attached() ? view->form().findComponent<ui::Control>(name) : nullptr)
+                    m_input.focus(*target);
+                view->syncFocus();
+            });
+            return false;
+        }
+        // Qt moved its focus by itself (a window came back, a focused widget was hidden): the model's
+        // focus is what counts.
+        if (focused)
+            QTimer::singleShot(0, view, [view] { view->syncFocus(); });
         return false;
     }
     default:

@@ -2,6 +2,7 @@
 #include "DemoForm.h"
 #include "SkinFixture.h"
 
+#include "toolkit/data/Abort.h"
 #include "toolkit/ui/Key.h"
 #include "toolkit/ui/UserInput.h"
 
@@ -221,6 +222,24 @@ TEST_F(InputTest, LabelShowsItsAcceleratorAndBoldFont) {
     EXPECT_TRUE(label->font().bold());
     app.dispatch([&] { form.lblCodigo.setFontBold(false); });
     EXPECT_FALSE(label->font().bold());
+}
+
+TEST_F(InputTest, LabelAcceleratorAsksTheModelForTheFocus) {
+    click(form.edtNome);
+    ASSERT_TRUE(form.edtNome.focused());
+    press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(form.edtCodigo.focused());
+    EXPECT_EQ(QApplication::focusWidget(), widgetOf(form.edtCodigo));
+
+    // Refused by the control being left: both focuses stay.
+    form.edtCodigo.onExit = [](ui::Control&) {
+        throw data::Abort();
+    };
+    app.dispatch([&] { form.lblCodigo.setFocusControl(&form.edtNome); });
+    app.dispatch([&] { form.lblCodigo.setCaption("&Nome"); });
+    press(Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(form.edtCodigo.focused());
+    EXPECT_EQ(QApplication::focusWidget(), widgetOf(form.edtCodigo));
 }
 
 TEST_F(InputTest, HiddenAndDisabledControlsFollowTheModel) {
