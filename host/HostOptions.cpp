@@ -34,7 +34,9 @@ std::string HostOptions::usage() {
            "  --init-demo             cria o banco de dados local de demonstração\n"
            "  --open                  abre a tela Pesquisa de Satisfação ao iniciar\n"
            "  --script ARQUIVO        executa um roteiro de teste sem janela e termina\n"
-           "  --screenshot ARQUIVO    grava a janela principal num PNG e termina\n";
+           "  --screenshot ARQUIVO    grava a janela principal num PNG e termina\n"
+           "  --screenshot-script ARQUIVO\n"
+           "                          executa os passos do arquivo na janela, gravando as telas, e termina\n";
 }
 
 HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
@@ -67,6 +69,8 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
             options.script = value();
         else if (option == "--screenshot")
             options.screenshot = value();
+        else if (option == "--screenshot-script")
+            options.screenshotScript = value();
         else if (option == "--help" || option == "-h")
             options.help = true;
         else

@@ -17,6 +17,7 @@ struct HostOptions {
     bool openScreen = false;          // open the survey screen at start
     std::filesystem::path script;     // run this scenario headless and exit
     std::filesystem::path screenshot; // draw the main window into this PNG and exit
+    std::filesystem::path screenshotScript; // run these user steps on the desktop, drawing shots, and exit
     bool help = false;
 
     static std::string usage();

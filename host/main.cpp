@@ -30,6 +30,7 @@ int runDesktop(int argc, char** argv, pqv::host::HostSession& session,
     };
     desktop.openAtStart = options.openScreen;
     desktop.screenshotPath = options.screenshot.string();
+    desktop.screenshotScript = options.screenshotScript.string();
     return pqv::host::runDesktop(argc, argv, application, desktop);
 #else
     (void)argc, (void)argv, (void)session, (void)options;
