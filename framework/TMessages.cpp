@@ -40,8 +40,8 @@ const std::string& TMessages::Msg(std::string_view key) const {
     throw std::out_of_range("Mensagem '" + std::string(key) + "' não cadastrada na tabela " + name() + ".");
 }
 
-int TMessages::ShowMsgAlert(std::string_view key, ui::MessageKind kind, const std::vector<std::string>& buttonKeys,
-                            int /*helpContext*/) const {
+int TMessages::ShowMsgAlert(std::string_view key, ui::MessageKind kind,
+                            const std::vector<std::string>& buttonKeys, int /*helpContext*/) const {
     std::vector<std::string> captions;
     for (const std::string& buttonKey : buttonKeys)
         captions.push_back(Msg(buttonKey));
