@@ -51,11 +51,8 @@ PacketBuilder& PacketBuilder::add(const Value& value) {
                                "' fora de uma linha modificada do pacote de dados.");
         break;
     case Value::Type::Text:
-        if (!isTextType(field.type))
-            mismatch();
-        detail::checkText(value.text(), field.size,
-                          [&] { return "o campo '" + field.name + "' do pacote de dados"; });
-        break;
+        addCheckedText(value.text());
+        return *this;
     case Value::Type::Integer:
         if (field.type != FieldType::Integer && field.type != FieldType::Float)
             mismatch();
@@ -89,8 +86,21 @@ PacketBuilder& PacketBuilder::addUnassigned() {
     return add(Value::unassigned());
 }
 
+// Straight from the caller's characters into the packet: no Value is made for a text.
+void PacketBuilder::addCheckedText(std::string_view text) {
+    checkNextField("");
+    const FieldDef& field = m_packet.m_fields[static_cast<std::size_t>(m_nextField)];
+    if (!isTextType(field.type))
+        throw DataSetError("O campo '" + field.name + "' do pacote de dados é do tipo " +
+                           std::string(fieldTypeName(field.type)) + " e não aceita o valor dado.");
+    detail::checkText(text, field.size, [&] { return "o campo '" + field.name + "' do pacote de dados"; });
+    detail::packText(m_packet.m_arena, text);
+    valueAdded();
+}
+
 PacketBuilder& PacketBuilder::addText(std::string_view text) {
-    return add(Value(text));
+    addCheckedText(text);
+    return *this;
 }
 
 PacketBuilder& PacketBuilder::addInteger(std::int64_t value) {

@@ -48,6 +48,8 @@ public:
 private:
     void checkNextField(const char* what);
     void valueAdded();
+    // The field the next value goes to, checked to take text, and the text checked and packed.
+    void addCheckedText(std::string_view text);
 
     Packet m_packet;
     bool m_rowOpen = false;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace pqv::data {
 
@@ -120,6 +121,46 @@ std::optional<char32_t> Windows1252::firstInvalidCharacter(std::string_view text
             return c;
     }
     return std::nullopt;
+}
+
+Windows1252::Scan Windows1252::scan(std::string_view text) {
+    // ASCII runs, the usual text, are passed over eight bytes at a time.
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    Scan result;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= 8) {
+            std::uint64_t block = 0;
+            std::memcpy(&block, text.data() + i, 8);
+            if ((block & highBits) == 0) {
+                i += 8;
+                result.characters += 8;
+                continue;
+            }
+        }
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            ++result.characters;
+            continue;
+        }
+        // The Latin-1 letters and signs (U+00A0 to U+00FF), the rest of Portuguese text, in two bytes.
+        if ((lead == 0xC2 || lead == 0xC3) && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if ((next & 0xC0) == 0x80 && (lead == 0xC3 || next >= 0xA0)) {
+                i += 2;
+                ++result.characters;
+                continue;
+            }
+        }
+        const char32_t c = decodeOne(text, i);
+        if (c == invalidCharacter || !inCodePage(c)) {
+            result.firstInvalid = c;
+            return result;
+        }
+        ++result.characters;
+    }
+    return result;
 }
 
 std::size_t Windows1252::characterCount(std::string_view text) {

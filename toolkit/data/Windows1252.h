@@ -15,6 +15,14 @@ public:
     static std::optional<char32_t> firstInvalidCharacter(std::string_view text);
     // Number of characters (code points) of valid UTF-8 text.
     static std::size_t characterCount(std::string_view text);
+    // What the checks of a text field need of `text`, read once: its number of characters and the first
+    // character that does not fit (as firstInvalidCharacter gives it). The count is meaningful only
+    // when every character fits.
+    struct Scan {
+        std::size_t characters = 0;
+        std::optional<char32_t> firstInvalid;
+    };
+    static Scan scan(std::string_view text);
     // Lower-case folding of the letters of Windows-1252 (ASCII, Latin-1 and Š Œ Ž Ÿ).
     static std::string foldCase(std::string_view text);
     // Conversions to and from the single-byte encoding; toUtf8 maps the five unassigned bytes to

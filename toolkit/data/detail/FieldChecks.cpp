@@ -44,22 +44,14 @@ void checkFieldDefs(const std::vector<FieldDef>& fields, const std::string& wher
 }
 
 std::optional<std::string> textProblem(std::string_view text, int size) {
-    bool ascii = true;
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (!ascii) {
-        if (auto bad = Windows1252::firstInvalidCharacter(text)) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*bad));
-            return std::string(" contém o caractere ") + code + ", fora da página de código Windows-1252.";
-        }
+    const Windows1252::Scan scan = Windows1252::scan(text);
+    if (scan.firstInvalid) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*scan.firstInvalid));
+        return std::string(" contém o caractere ") + code + ", fora da página de código Windows-1252.";
     }
-    const std::size_t characters = ascii ? text.size() : Windows1252::characterCount(text);
-    if (characters > static_cast<std::size_t>(size))
-        return " tem " + std::to_string(characters) + " caracteres e excede o tamanho do campo (" +
+    if (scan.characters > static_cast<std::size_t>(size))
+        return " tem " + std::to_string(scan.characters) + " caracteres e excede o tamanho do campo (" +
                std::to_string(size) + ").";
     return std::nullopt;
 }

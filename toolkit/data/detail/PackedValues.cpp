@@ -30,10 +30,31 @@ void packInteger(std::string& out, std::int64_t value) {
 }
 
 void packText(std::string& out, std::string_view text) {
-    StringSink sink { out };
-    msgpack::packer<StringSink> packer(sink);
-    packer.pack_str(static_cast<std::uint32_t>(text.size()));
-    packer.pack_str_body(text.data(), static_cast<std::uint32_t>(text.size()));
+    // The header msgpack-cxx's pack_str writes (the smallest form for the length), written in place:
+    // this runs for every text of every row.
+    const auto size = static_cast<std::uint32_t>(text.size());
+    char header[5];
+    std::size_t headerSize = 0;
+    if (size < 32) {
+        header[0] = static_cast<char>(0xA0 | size);
+        headerSize = 1;
+    } else if (size < 0x100) {
+        header[0] = static_cast<char>(0xD9);
+        header[1] = static_cast<char>(size);
+        headerSize = 2;
+    } else if (size < 0x10000) {
+        header[0] = static_cast<char>(0xDA);
+        header[1] = static_cast<char>(size >> 8);
+        header[2] = static_cast<char>(size);
+        headerSize = 3;
+    } else {
+        header[0] = static_cast<char>(0xDB);
+        for (int k = 0; k < 4; ++k)
+            header[1 + k] = static_cast<char>(size >> (24 - 8 * k));
+        headerSize = 5;
+    }
+    out.append(header, headerSize);
+    out.append(text.data(), text.size());
 }
 
 void packValue(std::string& out, const Value& value, FieldType type) {
@@ -176,19 +197,13 @@ bool PackedReader::checkValue(const FieldDef& column) {
             throw DataSetError("Pacote de dados inválido: o campo '" + column.name + "' espera texto.");
         const std::string_view text(m_position, length);
         m_position += length;
-        bool ascii = true;
-        for (char c : text)
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (!ascii && Windows1252::firstInvalidCharacter(text))
+        const Windows1252::Scan scan = Windows1252::scan(text);
+        if (scan.firstInvalid)
             throw DataSetError("Pacote de dados inválido: o texto do campo '" + column.name +
                                "' tem caracteres fora da página de código Windows-1252.");
-        const std::size_t characters = ascii ? text.size() : Windows1252::characterCount(text);
-        if (characters > static_cast<std::size_t>(column.size))
+        if (scan.characters > static_cast<std::size_t>(column.size))
             throw DataSetError("Pacote de dados inválido: o texto do campo '" + column.name + "' tem " +
-                               std::to_string(characters) + " caracteres, mais que o tamanho " +
+                               std::to_string(scan.characters) + " caracteres, mais que o tamanho " +
                                std::to_string(column.size) + ".");
         return true;
     }

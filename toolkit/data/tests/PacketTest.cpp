@@ -67,15 +67,34 @@ TEST(PacketBuilding, refusesValuesThatDoNotFitTheirField) {
     EXPECT_THROW(builder.addText("abcd"), DataSetError);   // over 3 characters
     EXPECT_THROW(builder.addText("\u4E2D"), DataSetError); // outside Windows-1252
     EXPECT_THROW(builder.addUnassigned(), DataSetError);   // only in a modified row
-    builder.addText("ok");
-    EXPECT_THROW(builder.endRow(), DataSetError); // too few values
-    builder.addText("a").addInteger(1).addFloat(1).addBoolean(true).addDateTime(1);
+    builder.addText("ção");                                // three characters in five bytes
+    EXPECT_THROW(builder.endRow(), DataSetError);          // too few values
+    builder.addText("a");
+    EXPECT_THROW(builder.addText("1"), DataSetError); // I is an integer
+    builder.addInteger(1).addFloat(1).addBoolean(true).addDateTime(1);
     EXPECT_THROW(builder.addNull(), DataSetError); // too many
     builder.endRow();
     EXPECT_THROW(builder.appendRow({ "a", "b", 1, 1.0, true, Value::dateTime(0) }, UpdateStatus::Inserted)
                      .appendRow({ "a", "b", 1, 1.0, true, Value::dateTime(0) }, UpdateStatus::Modified),
                  DataSetError); // a modification follows its original
     EXPECT_EQ(builder.finish().rowCount(), 2u);
+}
+
+// Texts go into the packet in the form msgpack-cxx gives them, whatever the size of their header.
+TEST(PacketBuilding, writesEachTextWithTheMessagePackHeaderOfItsLength) {
+    for (const std::size_t length : { 0u, 31u, 32u, 255u, 256u, 65535u, 65536u }) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'x');
+        PacketBuilder builder({ { "T", FieldType::Text, 70000, 0 } });
+        builder.beginRow().addText(text).endRow();
+        builder.appendRow({ Value(text) });
+        const std::string encoded = builder.finish().encode();
+        std::stringstream expected;
+        msgpack::packer<std::stringstream> packer(expected);
+        packer.pack_array(2).pack_array(2).pack(0).pack(text).pack_array(2).pack(0).pack(text);
+        EXPECT_TRUE(encoded.ends_with(expected.str()));
+        EXPECT_EQ(Packet::decode(encoded).value(1, 0), Value(text));
+    }
 }
 
 TEST(PacketBuilding, refusesUnusableFieldDefinitions) {
