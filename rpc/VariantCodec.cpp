@@ -192,6 +192,12 @@ Variant fromObject(const msgpack::object& object) {
     throw ProtocolError("Tipo de valor desconhecido.");
 }
 
+// Texts and packets are copied out of the frame's bytes (fromObject) while those are still there, so
+// msgpack-cxx need not copy them into its zone first: a large packet is copied once on its way in.
+bool referToTheBytes(msgpack::type::object_type, std::size_t, void*) {
+    return true;
+}
+
 } // namespace
 
 std::string VariantCodec::encode(const Variant& value) {
@@ -214,7 +220,7 @@ Variant VariantCodec::decode(std::string_view bytes, const FrameLimits& limits) 
     msgpack::object_handle handle;
     std::size_t offset = 0;
     try {
-        handle = msgpack::unpack(bytes.data(), bytes.size(), offset, nullptr, nullptr, unpackLimit);
+        handle = msgpack::unpack(bytes.data(), bytes.size(), offset, referToTheBytes, nullptr, unpackLimit);
     } catch (const msgpack::insufficient_bytes&) {
         throw ProtocolError("Mensagem incompleta: os dados terminam no meio de um valor.");
     } catch (const msgpack::depth_size_overflow&) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -85,6 +86,19 @@ TEST(VariantCodec, packetIsExtensionTwoCarryingItsBytes) {
     // ext 8 (0xc7), length 3, type 2.
     EXPECT_EQ(VariantCodec::encode(Variant(EncodedPacket { "abc" })), "\xc7\x03\x02"
                                                                       "abc"s);
+}
+
+// Texts and packets are read in place from the bytes; the decoded value must own its copies.
+TEST(VariantCodec, decodedTextsAndPacketsOutliveTheBytesTheyCameFrom) {
+    const std::string text = "Pesquisa de satisfação, uma avaliação por indicador";
+    const EncodedPacket packet { std::string(300, '\x7f') + "fim" };
+    std::string bytes = VariantCodec::encode(Variant(VariantArray { text, packet }));
+    const Variant decoded = VariantCodec::decode(bytes, FrameLimits {});
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    bytes = std::string();
+    ASSERT_EQ(decoded.kind(), Variant::Kind::Array);
+    EXPECT_EQ(decoded.toArray().at(0).toText(), text);
+    EXPECT_EQ(decoded.toArray().at(1).toPacket(), packet);
 }
 
 TEST(VariantCodec, floatsAreSentAs64BitAndFloat32IsRead) {

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace pqv::data {
 
@@ -124,20 +123,17 @@ std::optional<char32_t> Windows1252::firstInvalidCharacter(std::string_view text
 }
 
 Windows1252::Scan Windows1252::scan(std::string_view text) {
-    // ASCII runs, the usual text, are passed over eight bytes at a time.
-    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    // ASCII text, the usual, is told by one pass that does not branch on the bytes.
+    unsigned char high = 0;
+    for (char c : text)
+        high |= static_cast<unsigned char>(c);
     Scan result;
+    if (high < 0x80) {
+        result.characters = text.size();
+        return result;
+    }
     std::size_t i = 0;
     while (i < text.size()) {
-        if (text.size() - i >= 8) {
-            std::uint64_t block = 0;
-            std::memcpy(&block, text.data() + i, 8);
-            if ((block & highBits) == 0) {
-                i += 8;
-                result.characters += 8;
-                continue;
-            }
-        }
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
             ++i;

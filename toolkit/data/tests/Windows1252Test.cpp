@@ -29,8 +29,8 @@ TEST(Windows1252, countsCharactersNotBytes) {
     EXPECT_EQ(Windows1252::characterCount(""), 0u);
 }
 
-// scan reads a text once for both checks; each case sits in a long ASCII run and alone, so that it is
-// met both after the eight-byte stride and at the start or end of the text.
+// scan reads a text once for both checks; each case is met alone and inside ASCII runs, at the start,
+// the middle and the end of the text.
 TEST(Windows1252, scanCountsAndFindsTheFirstMisfitLikeTheSeparateChecks) {
     struct Case {
         std::string text;
