@@ -88,7 +88,8 @@ PacketBuilder& PacketBuilder::addUnassigned() {
 
 // Straight from the caller's characters into the packet: no Value is made for a text.
 void PacketBuilder::addCheckedText(std::string_view text) {
-    checkNextField("");
+    if (!m_rowOpen || m_nextField >= m_packet.fieldCount())
+        checkNextField(""); // raises
     const FieldDef& field = m_packet.m_fields[static_cast<std::size_t>(m_nextField)];
     if (!isTextType(field.type))
         throw DataSetError("O campo '" + field.name + "' do pacote de dados é do tipo " +
