@@ -7,6 +7,7 @@
 #include "skin/qt/MessageDialog.h"
 #include "skin/qt/QtBackend.h"
 #include "skin/qt/Skin.h"
+#include "skin/qt/tests/QtTestApplication.h"
 
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/Button.h"
@@ -25,7 +26,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -36,37 +36,12 @@
 #include <fstream>
 #include <stdexcept>
 
-// Fontconfig keeps its caches for the life of the process; LeakSanitizer is told so (the hook is read
-// only in sanitized builds).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace pqv::host::test {
 
 namespace {
 
-QApplication& qtApplication() {
-    static int argc = 1;
-    static char name[] = "pqv_host_qt_tests";
-    static char* argv[] = { name, nullptr };
-    // It lives until the process ends: destroying it among the other static objects at exit is not safe.
-    static QApplication* application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* made = new QApplication(argc, argv);
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        return made;
-    }();
-    return *application;
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using skin::test::qtApplication;
+using skin::test::settle;
 
 // A small modal dialog of the screen.
 class FilterDialog : public ui::Form {

@@ -1,36 +1,16 @@
 #include "SkinFixture.h"
 
+#include "QtTestApplication.h"
+
 #include "skin/qt/ControlView.h"
 #include "skin/qt/FormView.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QStyleFactory>
 
 #include <memory>
 
-// Fontconfig keeps its caches for the life of the process; LeakSanitizer is told so (the hook is read
-// only in sanitized builds).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace pqv::skin::test {
-
-QApplication& qtApplication() {
-    static int argc = 1;
-    static char name[] = "pqv_skin_qt_tests";
-    static char* argv[] = { name, nullptr };
-    // It lives until the process ends: destroying it among the other static objects at exit is not safe.
-    static QApplication* application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* made = new QApplication(argc, argv);
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        return made;
-    }();
-    return *application;
-}
 
 SkinFixture::SkinFixture() {
     qtApplication();
@@ -78,10 +58,7 @@ void SkinFixture::whenModal(std::function<void(QWidget& modal)> step) {
 }
 
 void SkinFixture::settle() {
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    test::settle();
 }
 
 } // namespace pqv::skin::test

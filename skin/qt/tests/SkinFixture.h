@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QtTestApplication.h"
+
 #include "skin/qt/QtBackend.h"
 #include "skin/qt/Skin.h"
 
@@ -18,9 +20,6 @@
 #include <vector>
 
 namespace pqv::skin::test {
-
-// One QApplication for the whole test program, on the offscreen platform.
-QApplication& qtApplication();
 
 // An application on the Qt backend with the skin drawing its forms, and a trace that handlers write.
 class SkinFixture : public ::testing::Test {
