@@ -53,6 +53,16 @@ std::string textOf(Value value) {
     return {};
 }
 
+// A value typed as text into a field of another type: blank text is null, else the text must parse.
+template <typename Parse, typename Make>
+Value fromText(const Field& field, const std::string& text, Parse parse, Make make, const char* kind) {
+    if (detail::trimmed(text).empty())
+        return Value();
+    if (auto parsed = parse(text))
+        return make(*parsed);
+    invalidText(field, text, kind);
+}
+
 // The value as the field stores it: of the field's type (or null), text checked and padded.
 Value toStored(const Field& field, const Value& value) {
     if (value.isNull())
@@ -81,11 +91,9 @@ Value toStored(const Field& field, const Value& value) {
             cannotConvert(field, value);
         }
         case Value::Type::Text:
-            if (detail::trimmed(value.text()).empty())
-                return Value();
-            if (auto parsed = detail::parseInteger(value.text()))
-                return Value(*parsed);
-            invalidText(field, value.text(), "um número inteiro");
+            return fromText(
+                field, value.text(), detail::parseInteger, [](std::int64_t number) { return Value(number); },
+                "um número inteiro");
         default:
             cannotConvert(field, value);
         }
@@ -96,11 +104,9 @@ Value toStored(const Field& field, const Value& value) {
         case Value::Type::DateTime:
             return Value(value.number());
         case Value::Type::Text:
-            if (detail::trimmed(value.text()).empty())
-                return Value();
-            if (auto parsed = detail::parseFloat(value.text()))
-                return Value(*parsed);
-            invalidText(field, value.text(), "um número");
+            return fromText(
+                field, value.text(), detail::parseFloat, [](double number) { return Value(number); },
+                "um número");
         default:
             cannotConvert(field, value);
         }
@@ -111,11 +117,9 @@ Value toStored(const Field& field, const Value& value) {
         case Value::Type::Integer:
             return Value(value.integer() != 0);
         case Value::Type::Text:
-            if (detail::trimmed(value.text()).empty())
-                return Value();
-            if (auto parsed = detail::parseBoolean(value.text()))
-                return Value(*parsed);
-            invalidText(field, value.text(), "um valor lógico");
+            return fromText(
+                field, value.text(), detail::parseBoolean, [](bool flag) { return Value(flag); },
+                "um valor lógico");
         default:
             cannotConvert(field, value);
         }
@@ -127,11 +131,9 @@ Value toStored(const Field& field, const Value& value) {
         case Value::Type::Float:
             return Value::dateTime(value.number());
         case Value::Type::Text:
-            if (detail::trimmed(value.text()).empty())
-                return Value();
-            if (auto parsed = detail::parseDateTime(value.text()))
-                return Value::dateTime(*parsed);
-            invalidText(field, value.text(), "uma data");
+            return fromText(
+                field, value.text(), detail::parseDateTime, [](double days) { return Value::dateTime(days); },
+                "uma data");
         default:
             cannotConvert(field, value);
         }
