@@ -1,11 +1,10 @@
 #include "host/HostSettings.h"
 
+#include "appserver/setup/HostSettingsFile.h"
+
 #include <charconv>
-#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pqv::host {
 namespace {
@@ -111,27 +110,10 @@ HostSettings parseSettings(const SettingValues& values) {
 }
 
 void writeSettingsFile(const std::filesystem::path& path, const SettingValues& values) {
-    std::string text = "# Configuração do pqv-host\n";
+    appserver::HostSettingsFile file(path);
     for (const auto& [name, value] : values)
-        text += name + " = " + quotedIfNeeded(value) + '\n';
-    // Created readable by its owner only, before anything is written into it.
-    const auto temporary = std::filesystem::path(path.string() + ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        throw std::runtime_error("Não foi possível gravar o arquivo de configuração " + path.string() + ".");
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            throw std::runtime_error("Não foi possível gravar o arquivo de configuração " + path.string() +
-                                     ".");
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    std::filesystem::rename(temporary, path);
+        file.set(name, quotedIfNeeded(value));
+    file.save();
 }
 
 } // namespace pqv::host

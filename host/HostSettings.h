@@ -48,7 +48,8 @@ SettingValues readSettingsFile(const std::filesystem::path& path);
 // flag "true"/"false", picture kinds numbers. Raises std::runtime_error naming the setting.
 HostSettings parseSettings(const SettingValues& values);
 
-// Writes settings as a file readable only by its owner (it holds the session secret).
+// Sets these settings in the file (made when missing), keeping its other lines; the file is replaced at
+// once and is readable only by its owner, since it holds the session secret.
 void writeSettingsFile(const std::filesystem::path& path, const SettingValues& values);
 
 } // namespace pqv::host

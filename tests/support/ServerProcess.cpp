@@ -1,5 +1,7 @@
 #include "tests/support/ServerProcess.h"
 
+#include "host/HostSettings.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -26,24 +28,6 @@ std::string readFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::string settingOf(const std::string& settings, const std::string& name) {
-    std::istringstream lines(settings);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        std::string key = line.substr(0, equals);
-        key.erase(key.find_last_not_of(' ') + 1);
-        if (key != name)
-            continue;
-        std::string value = line.substr(equals + 1);
-        value.erase(0, value.find_first_not_of(' '));
-        return value;
-    }
-    return {};
 }
 
 } // namespace
@@ -104,9 +88,9 @@ ServerProcess::ServerProcess(int demoQuotes) {
         stop();
         throw std::runtime_error("pqv31400-server did not start within 60 s: " + log());
     }
-    const std::string hostSettings = readFile(settings);
-    m_operator = settingOf(hostSettings, "operator");
-    m_secret = settingOf(hostSettings, "operator.secret");
+    const host::SettingValues hostSettings = host::readSettingsFile(settings);
+    m_operator = hostSettings.at(host::HostSettings::kOperator);
+    m_secret = hostSettings.at(host::HostSettings::kSessionSecret);
 }
 
 ServerProcess::~ServerProcess() {
