@@ -36,6 +36,10 @@ public:
     void FormClose(ui::Form& sender, ui::CloseAction& action) override;
     void netPesqSatisfBeforeConnect(framework::TNetConnection& sender);
 
+    // The quote list, the branch panel, the command state and the navigation between tabs and quotes.
+
+    // The survey sheet, the saving of answers, and closing, reopening and erasing a survey.
+
     // The application server's six methods, reached through netPesqSatisf.
     server::SurveyServer& surveyServer() const { return *m_surveyServer; }
 
