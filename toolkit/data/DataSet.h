@@ -138,8 +138,9 @@ public:
     void insert();
     void append();
     // Flushes controls, BeforePost, required-field check, row and change log written, state browse,
-    // data change, AfterPost. Raises when not editing or inserting. A row whose values did not change
-    // is written without a change-log entry.
+    // data change, AfterPost. Raises when not editing or inserting. Every post is logged, also one
+    // whose values did not change (its delta row then carries no value); the leave-edit step, by
+    // contrast, cancels an unmodified row instead of posting it.
     void post();
     // Edit: BeforeCancel, values restored, state browse, data change, AfterCancel. Insert: BeforeCancel,
     // BeforeScroll, new row discarded, state browse, data change, AfterCancel, AfterScroll. Browse:
@@ -189,7 +190,7 @@ private:
     struct Change {
         UpdateStatus status = UpdateStatus::Unmodified; // Unmodified: the entry is no longer in use
         detail::RowRef original;                        // base values of modified and deleted rows
-        std::uint32_t position = 0;                     // deleted rows: the position they had
+        std::uint32_t ordinal = 0; // deleted rows: their place among the rows of the last load or merge
     };
     // How a packet's columns meet the fields: the column of every data field, or new fields.
     struct Layout {
@@ -246,8 +247,12 @@ private:
     Value columnValue(const detail::RowRef& row, int column) const;
     std::vector<Value> rowValues(const detail::RowRef& row) const;
     detail::RowRef appendToArena(const std::vector<Value>& values);
-    bool sameValues(const std::vector<Value>& a, const std::vector<Value>& b) const;
     void compactArena();
+    // The base order: the rows of the last load or merge, in their order. Rows that are still
+    // visible keep it among themselves; inserted rows are not part of it.
+    bool isBaseRow(const detail::RowRef& row) const;
+    std::vector<const Change*> deletedInBaseOrder() const;
+    std::uint32_t baseOrdinalAt(std::size_t index) const;
     void forgetColumnOffsets() { m_cachedRowOffset = UINT64_MAX; }
 
     std::string m_name;

@@ -10,8 +10,6 @@ namespace pqv::data {
 
 namespace {
 
-constexpr std::uint32_t currentMark = 0x80000000u;
-
 bool sameValue(const Value& a, const Value& b, FieldType type) {
     if (type == FieldType::FixedText && a.type() == Value::Type::Text && b.type() == Value::Type::Text)
         return detail::trimmedRight(a.text()) == detail::trimmedRight(b.text());
@@ -59,13 +57,6 @@ detail::RowRef DataSet::appendToArena(const std::vector<Value>& values) {
     return { start, static_cast<std::uint32_t>(m_arena.size() - start), 0 };
 }
 
-bool DataSet::sameValues(const std::vector<Value>& a, const std::vector<Value>& b) const {
-    for (std::size_t i = 0; i < m_columns.size(); ++i)
-        if (!sameValue(a[i], b[i], m_columns[i].type))
-            return false;
-    return true;
-}
-
 void DataSet::compactArena() {
     std::size_t live = 0;
     for (const detail::RowRef& row : m_rows)
@@ -83,6 +74,36 @@ void DataSet::compactArena() {
     forgetColumnOffsets();
 }
 
+// --- Base order ---------------------------------------------------------------------------------------
+
+bool DataSet::isBaseRow(const detail::RowRef& row) const {
+    return row.tag == 0 || m_changes[row.tag - 1].status != UpdateStatus::Inserted;
+}
+
+std::vector<const DataSet::Change*> DataSet::deletedInBaseOrder() const {
+    std::vector<const Change*> deleted;
+    for (const Change& change : m_changes)
+        if (change.status == UpdateStatus::Deleted)
+            deleted.push_back(&change);
+    std::sort(deleted.begin(), deleted.end(),
+              [](const Change* a, const Change* b) { return a->ordinal < b->ordinal; });
+    return deleted;
+}
+
+// The visible base rows hold, in order, the base places that no deleted row holds: the row at `index`
+// is the k-th of them, k being the number of base rows shown before it.
+std::uint32_t DataSet::baseOrdinalAt(std::size_t index) const {
+    auto ordinal = static_cast<std::uint32_t>(
+        std::count_if(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(index),
+                      [this](const detail::RowRef& row) { return isBaseRow(row); }));
+    for (const Change* deleted : deletedInBaseOrder()) {
+        if (deleted->ordinal > ordinal)
+            break;
+        ++ordinal;
+    }
+    return ordinal;
+}
+
 // --- Loading ------------------------------------------------------------------------------------------
 
 void DataSet::installRows(Packet&& packet) {
@@ -97,6 +118,7 @@ void DataSet::installRows(Packet&& packet) {
         return;
     }
     m_rows.reserve(rows.size());
+    std::uint32_t baseRows = 0; // rows of the base order met so far
     for (std::size_t i = 0; i < rows.size(); ++i) {
         detail::RowRef row = rows[i];
         const auto status = static_cast<UpdateStatus>(row.tag);
@@ -104,6 +126,7 @@ void DataSet::installRows(Packet&& packet) {
         switch (status) {
         case UpdateStatus::Unmodified:
             m_rows.push_back(row);
+            ++baseRows;
             break;
         case UpdateStatus::Modified: {
             // The original is the row before, already taken as a visible row.
@@ -129,7 +152,7 @@ void DataSet::installRows(Packet&& packet) {
             ++m_changeCount;
             break;
         case UpdateStatus::Deleted:
-            m_changes.push_back({ UpdateStatus::Deleted, row, static_cast<std::uint32_t>(m_rows.size()) });
+            m_changes.push_back({ UpdateStatus::Deleted, row, baseRows++ });
             ++m_changeCount;
             break;
         }
@@ -144,24 +167,26 @@ Packet DataSet::data() const {
     if (!active())
         return packet;
     packet.m_arena = m_arena;
-    std::vector<const Change*> deleted;
-    for (const Change& change : m_changes)
-        if (change.status == UpdateStatus::Deleted)
-            deleted.push_back(&change);
-    std::stable_sort(deleted.begin(), deleted.end(),
-                     [](const Change* a, const Change* b) { return a->position < b->position; });
+    // Deleted rows go back into the base order, so that loading the packet again restores it.
+    const std::vector<const Change*> deleted = deletedInBaseOrder();
     auto nextDeleted = deleted.begin();
-    auto emitDeletedUpTo = [&](std::size_t position) {
-        for (; nextDeleted != deleted.end() && (*nextDeleted)->position <= position; ++nextDeleted) {
+    std::uint32_t ordinal = 0;
+    // The deleted rows whose place comes before the next base row (or all that are left).
+    auto emitDeleted = [&](bool all) {
+        for (; nextDeleted != deleted.end() && (all || (*nextDeleted)->ordinal <= ordinal); ++nextDeleted) {
             detail::RowRef row = (*nextDeleted)->original;
             row.tag = static_cast<std::uint32_t>(UpdateStatus::Deleted);
             packet.m_rows.push_back(row);
+            ++ordinal;
         }
     };
     packet.m_rows.reserve(m_rows.size() + m_changes.size());
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        emitDeletedUpTo(i);
-        detail::RowRef row = m_rows[i];
+    for (const detail::RowRef& visible : m_rows) {
+        detail::RowRef row = visible;
+        if (isBaseRow(row)) {
+            emitDeleted(false);
+            ++ordinal;
+        }
         if (row.tag == 0) {
             packet.m_rows.push_back(row);
             continue;
@@ -175,7 +200,7 @@ Packet DataSet::data() const {
         row.tag = static_cast<std::uint32_t>(change.status);
         packet.m_rows.push_back(row);
     }
-    emitDeletedUpTo(static_cast<std::size_t>(-1));
+    emitDeleted(true);
     return packet;
 }
 
@@ -251,40 +276,35 @@ void DataSet::cancelUpdates() {
     cancel();
     if (!m_changes.empty()) {
         const int previous = m_current;
-        if (m_current >= 0)
-            m_rows[static_cast<std::size_t>(m_current)].tag |= currentMark;
-        // Modifications do not move rows: restore them all in one pass.
-        for (detail::RowRef& row : m_rows) {
-            const std::uint32_t entry = row.tag & ~currentMark;
-            if (entry != 0 && m_changes[entry - 1].status == UpdateStatus::Modified) {
-                const std::uint32_t mark = row.tag & currentMark;
-                row = m_changes[entry - 1].original;
-                row.tag = mark | entry;
-            }
-        }
-        // Insertions and deletions, undone newest first, so that every recorded position holds again.
-        for (std::size_t k = m_changes.size(); k-- > 0;) {
-            const Change& change = m_changes[k];
-            if (change.status == UpdateStatus::Inserted) {
-                const auto entry = static_cast<std::uint32_t>(k + 1);
-                auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const detail::RowRef& row) {
-                    return (row.tag & ~currentMark) == entry;
-                });
-                if (found != m_rows.end())
-                    m_rows.erase(found);
-            } else if (change.status == UpdateStatus::Deleted) {
-                detail::RowRef row = change.original;
+        const std::size_t current = m_current >= 0 ? static_cast<std::size_t>(m_current) : SIZE_MAX;
+        // The base order again: visible base rows with their original values, deleted rows back in
+        // their places between them, inserted rows gone.
+        const std::vector<const Change*> deleted = deletedInBaseOrder();
+        auto nextDeleted = deleted.begin();
+        std::vector<detail::RowRef> rows;
+        rows.reserve(m_rows.size() + deleted.size());
+        auto restoreDeleted = [&](bool all) {
+            for (; nextDeleted != deleted.end() && (all || (*nextDeleted)->ordinal <= rows.size());
+                 ++nextDeleted) {
+                detail::RowRef row = (*nextDeleted)->original;
                 row.tag = 0;
-                const std::size_t position = std::min<std::size_t>(change.position, m_rows.size());
-                m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(position), row);
+                rows.push_back(row);
             }
-        }
+        };
         m_current = -1;
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
-            if (m_rows[i].tag & currentMark)
-                m_current = static_cast<int>(i);
-            m_rows[i].tag = 0;
+            const detail::RowRef& row = m_rows[i];
+            if (!isBaseRow(row))
+                continue;
+            restoreDeleted(false);
+            if (i == current)
+                m_current = static_cast<int>(rows.size());
+            detail::RowRef restored = row.tag == 0 ? row : m_changes[row.tag - 1].original;
+            restored.tag = 0;
+            rows.push_back(restored);
         }
+        restoreDeleted(true);
+        m_rows.swap(rows);
         if (m_current < 0 && !m_rows.empty())
             m_current = std::clamp(previous, 0, recordCount() - 1);
         m_changes.clear();

@@ -138,9 +138,9 @@ void DataSet::deleteRecord() {
 
 void DataSet::writeBufferToRow() {
     if (m_state == DataSetState::Edit) {
+        // A post is a modification even when no value differs: the row is logged, and its delta
+        // carries the original values and a new row with every field unassigned.
         detail::RowRef& row = m_rows[static_cast<std::size_t>(m_current)];
-        if (sameValues(m_buffer, rowValues(row)))
-            return;
         detail::RowRef written = appendToArena(m_buffer);
         written.tag = row.tag;
         if (row.tag == 0 && m_logChanges) {
@@ -172,12 +172,11 @@ void DataSet::removeCurrentRow() {
             change.status = UpdateStatus::Unmodified; // an insertion deleted again leaves no trace
             --m_changeCount;
         } else {
+            change.ordinal = baseOrdinalAt(index);
             change.status = UpdateStatus::Deleted;
-            change.position = static_cast<std::uint32_t>(index);
         }
     } else if (m_logChanges) {
-        detail::RowRef original = row;
-        m_changes.push_back({ UpdateStatus::Deleted, original, static_cast<std::uint32_t>(index) });
+        m_changes.push_back({ UpdateStatus::Deleted, row, baseOrdinalAt(index) });
         ++m_changeCount;
     }
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(index));

@@ -368,12 +368,39 @@ TEST_F(Editing, requiredFieldIsCheckedAfterBeforePost) {
     EXPECT_EQ(other.recordCount(), 1);
 }
 
-TEST_F(Editing, postOfAnUnchangedRowWritesNoChange) {
+// An explicit post is a modification even when nothing differs: it goes into the log, and its delta
+// holds the original row and a modified row whose fields are all unassigned.
+TEST_F(Editing, postOfAnUnchangedRowIsLoggedAsAModification) {
+    const std::function<void(DataSet&)> untouched = [](DataSet&) {
+    };
+    const std::function<void(DataSet&)> sameValuesAgain = [](DataSet& s) {
+        s.fieldByName("NAME").setAsString("beta");
+        s.fieldByName("FLAG").setAsString("B"); // padded to "B " as stored
+    };
+    for (const auto& change : { untouched, sameValuesAgain }) {
+        set.setData(testPacket(3));
+        set.next();
+        set.edit();
+        change(set);
+        set.post();
+        EXPECT_EQ(set.changeCount(), 1);
+        EXPECT_EQ(set.updateStatus(), UpdateStatus::Modified);
+        const Packet delta = set.delta();
+        ASSERT_EQ(delta.rowCount(), 2u);
+        EXPECT_EQ(delta.status(0), UpdateStatus::Unmodified);
+        EXPECT_EQ(delta.value(0, "NAME"), Value("beta"));
+        EXPECT_EQ(delta.status(1), UpdateStatus::Modified);
+        for (const Value& value : delta.rowValues(1))
+            EXPECT_TRUE(value.isUnassigned());
+    }
+}
+
+// Leaving the row, by contrast, posts only what was modified: moving through rows logs nothing.
+TEST_F(Editing, leavingAnUntouchedEditLogsNothing) {
     set.edit();
-    name().setAsString("beta");
-    set.fieldByName("FLAG").setAsString("B"); // padded to "B " as stored
-    EXPECT_TRUE(set.modified());
-    set.post();
+    set.next();
+    set.edit();
+    set.checkBrowseMode();
     EXPECT_EQ(set.changeCount(), 0);
     EXPECT_EQ(set.updateStatus(), UpdateStatus::Unmodified);
 }

@@ -261,9 +261,16 @@ TEST_F(Calculated, followsTheCurrentRowAndItsEdits) {
 }
 
 TEST_F(Calculated, isNeverStoredNorCountedAsAChange) {
+    set.edit(); // computes the label again
+    EXPECT_FALSE(set.modified());
+    set.checkBrowseMode();
+    EXPECT_EQ(set.changeCount(), 0);
     set.edit();
     set.post();
-    EXPECT_EQ(set.changeCount(), 0);
+    const Packet delta = set.delta();
+    ASSERT_EQ(delta.rowCount(), 2u);
+    for (const Value& value : delta.rowValues(1))
+        EXPECT_TRUE(value.isUnassigned());
     EXPECT_EQ(set.data().indexOf("LABEL"), -1);
     EXPECT_EQ(set.delta().indexOf("LABEL"), -1);
     set.edit();
