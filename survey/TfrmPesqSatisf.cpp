@@ -36,6 +36,7 @@ TfrmPesqSatisf::TfrmPesqSatisf() {
     buildQuotePage();
     buildSurveyPage();
     fillMessages();
+    connectQuoteListEvents();
 
     netPesqSatisf.setServerName("pqv31400.rdmPesqSatisf");
     netPesqSatisf.setThrowException(false);
@@ -49,6 +50,8 @@ TfrmPesqSatisf::TfrmPesqSatisf() {
 TfrmPesqSatisf::~TfrmPesqSatisf() {
     if (surveyUnit().frmPesqSatisf == this)
         surveyUnit().frmPesqSatisf = nullptr;
+    // The sheet's state changes while its table goes must reach no handler of a form half destroyed.
+    dtsPadrao.onStateChange = nullptr;
     // The components refer to the tables and the data sources, which are members: they go first.
     destroyComponents();
 }

@@ -38,6 +38,29 @@ public:
 
     // The quote list, the branch panel, the command state and the navigation between tabs and quotes.
 
+    // Recomputes which commands, tabs and editors are available from the data on the screen.
+    void HabilitaBotoes();
+    void dtsPadraoStateChange(data::DataSource& sender) override;
+    // The filter command: the filter dialog for the branch in the panel, then the quote list.
+    void sbtFiltroClick(ui::Control& sender);
+    // Reloads the quote list from Filtro, then the survey of the first quote and its allowed answers.
+    void DadosPesquisa();
+    void cdsOrcaCalcFields(data::DataSet& dataSet);
+    void cdsOrcaIDSTATUSAUDIGetText(data::Field& sender, std::string& text, bool displayText);
+
+    // Steps that several handlers share: the survey sheet of the current quote, the allowed answers of an
+    // indicator, the answer pick list of the survey grid from the answer table, and the current quote's
+    // survey status (the empty text when there is no current quote).
+    void loadSurveyOfCurrentQuote();
+    void loadAnswers(const std::string& cdInspecao);
+    void fillAnswerPickList();
+    std::string currentQuoteStatus() const;
+    // Every command off, the quote page shown, the survey page disabled: the state while the branch code
+    // is typed, until the next filtering.
+    void switchCommandsOff();
+    // Sets the events of the quote list, the branch panel, the command state and the navigation.
+    void connectQuoteListEvents();
+
     // The survey sheet, the saving of answers, and closing, reopening and erasing a survey.
 
     // The application server's six methods, reached through netPesqSatisf.

@@ -1,0 +1,119 @@
+// The quote list: loading it from the server with the filter's criteria, and how its rows show.
+#include "survey/TfrmPesqSatisf.h"
+
+#include "data/SurveyStatus.h"
+#include "framework/CheckResultServ.h"
+#include "framework/ControlRoutines.h"
+#include "module/UnitState.h"
+#include "rpc/PacketVariant.h"
+#include "server/SurveyServer.h"
+
+namespace pqv::survey {
+
+using framework::CheckResultServ;
+using module::bost;
+using module::Filtro;
+
+namespace {
+
+// The survey statuses the filter asks for, one digit each.
+std::string statusString(const module::TFiltro& filtro) {
+    std::string status;
+    if (filtro.Pendente)
+        status += data::SurveyStatus::Pending;
+    if (filtro.Fechada)
+        status += data::SurveyStatus::Closed;
+    if (filtro.Concluida)
+        status += data::SurveyStatus::Concluded;
+    return status;
+}
+
+// The fifteen arguments of the quote query. Every list, bound and date goes too when its flag says that
+// there is no restriction: the flag decides.
+server::QuoteQuery quoteQuery(const module::TFiltro& filtro, std::string status) {
+    server::QuoteQuery query;
+    query.cdFilial = filtro.CdFilial;
+    query.dtIni = rpc::DateTime { filtro.DtIni };
+    query.dtFim = rpc::DateTime { filtro.DtFim };
+    query.dtTodas = bost(filtro.DtTodas);
+    query.nrOrcamentoDe = filtro.NrOrcamento.De;
+    query.nrOrcamentoAte = filtro.NrOrcamento.Ate;
+    query.nrOrcamentoTodos = bost(filtro.NrOrcamento.Todos);
+    query.clienteLista = filtro.Cliente.Lista;
+    query.clienteTodos = bost(filtro.Cliente.Todos);
+    query.servicoLista = filtro.Servico.Lista;
+    query.servicoTodos = bost(filtro.Servico.Todos);
+    query.eventoLista = filtro.Evento.Lista;
+    query.eventoTodos = bost(filtro.Evento.Todos);
+    query.status = std::move(status);
+    query.unusedFlag = bost(false);
+    return query;
+}
+
+// A field of the current row as text; the empty text when the set is closed or has no rows.
+std::string currentText(const data::DataSet& dataSet, std::string_view fieldName) {
+    if (!dataSet.active() || dataSet.isEmpty())
+        return {};
+    return dataSet.fieldByName(fieldName).asString();
+}
+
+} // namespace
+
+void TfrmPesqSatisf::DadosPesquisa() {
+    if (cdsOrca.active() && !cdsOrca.isEmpty())
+        cdsOrca.createDataSet();
+    const std::string status = statusString(Filtro());
+    if (status == "1" || status == "12") {
+        const rpc::Variant value =
+            CheckResultServ(surveyServer().GetOrca(quoteQuery(Filtro(), status)), true, 0);
+        cdsOrca.setData(rpc::PacketVariant::toPacket(value.toArray().at(0)));
+    } else if (!status.empty()) {
+        const rpc::Variant value =
+            CheckResultServ(surveyServer().GetOrcaStatusMaiorUm(quoteQuery(Filtro(), status)), true, 0);
+        cdsOrca.setData(rpc::PacketVariant::toPacket(value));
+    }
+    loadSurveyOfCurrentQuote();
+    loadAnswers(currentText(cdsPesqSatisf, "CDINSPECAO"));
+    fillAnswerPickList();
+}
+
+void TfrmPesqSatisf::loadSurveyOfCurrentQuote() {
+    const rpc::Variant value = CheckResultServ(
+        surveyServer().GetPesqSatisf(currentText(cdsOrca, "CDFILIAL"), currentText(cdsOrca, "NRORCAEVENTO")),
+        true, 0);
+    cdsPesqSatisf.setData(rpc::PacketVariant::toPacket(value));
+}
+
+void TfrmPesqSatisf::loadAnswers(const std::string& cdInspecao) {
+    const rpc::Variant value = CheckResultServ(surveyServer().GetResposta(cdInspecao), true, 0);
+    cdsResposta.setData(rpc::PacketVariant::toPacket(value));
+}
+
+void TfrmPesqSatisf::fillAnswerPickList() {
+    ui::GridColumn& answers = dbgPesquisa.column(framework::IndiceCol(dbgPesquisa, "NMRESPINSPEC"));
+    cdsResposta.first();
+    answers.clearPickList();
+    while (!cdsResposta.eof()) {
+        answers.addPickItem(cdsResposta.fieldByName("NMRESPINSPEC").asString());
+        cdsResposta.next();
+    }
+}
+
+void TfrmPesqSatisf::cdsOrcaCalcFields(data::DataSet& dataSet) {
+    dataSet.fieldByName("NMORCA").setAsString(dataSet.fieldByName("NRORCAEVENTO").asString() + " - " +
+                                              dataSet.fieldByName("NMFANTCLIE").asString());
+}
+
+void TfrmPesqSatisf::cdsOrcaIDSTATUSAUDIGetText(data::Field& sender, std::string& text, bool) {
+    const std::string status = sender.asString();
+    if (status == data::SurveyStatus::Pending || status == data::SurveyStatus::NotStarted)
+        text = msgPadrao.Msg("Pendente");
+    else if (status == data::SurveyStatus::Closed)
+        text = msgPadrao.Msg("Andamento");
+    else if (status == data::SurveyStatus::Concluded)
+        text = msgPadrao.Msg("Concluida");
+    else
+        text.clear();
+}
+
+} // namespace pqv::survey
