@@ -47,7 +47,7 @@ void ServerProgram::initialize() {
                                  m_options.hostSettings->string());
     }
     try {
-        m_store->quoteCount();
+        m_store->checkSchema();
     } catch (const StoreError& error) {
         throw StoreError("O banco " + where +
                          " não pode ser usado (falta criar o esquema com --init-demo?): " + error.what());
@@ -55,7 +55,6 @@ void ServerProgram::initialize() {
 }
 
 std::uint16_t ServerProgram::start() {
-    m_module = std::make_unique<RdmPesqSatisf>(*m_store, m_log);
     rpc::ServerSettings settings;
     settings.address = m_options.listenHost;
     settings.port = m_options.listenPort;
@@ -63,6 +62,7 @@ std::uint16_t ServerProgram::start() {
     settings.threads = threadCount();
     settings.maxConnections = m_options.maxConnections;
     settings.idleTimeout = std::chrono::seconds(m_options.idleTimeoutSeconds);
+    m_module = std::make_unique<RdmPesqSatisf>(*m_store, m_log, settings.limits.maxFrameBytes);
     const auto methods = m_module->methods();
     const auto names = methods.names();
     m_server = std::make_unique<rpc::Server>(settings, methods);

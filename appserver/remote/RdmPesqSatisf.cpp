@@ -91,6 +91,19 @@ QuoteQuery quoteQuery(const Arguments& arguments) {
     return query;
 }
 
+// What an answer adds around its value: the frame's length, the answer's array, its id and the result's
+// three columns.
+constexpr std::size_t answerFraming = 64;
+
+std::string tooManyQuotes(std::size_t rowsRead, std::size_t answerLimit) {
+    const std::size_t mebibytes = answerLimit / (1024 * 1024);
+    const std::string limit =
+        mebibytes > 0 ? std::to_string(mebibytes) + " MiB" : std::to_string(answerLimit) + " bytes";
+    return "A consulta encontrou orçamentos demais para uma resposta do servidor (mais de " +
+           std::to_string(rowsRead - 1) + " orçamentos, limite de " + limit +
+           "). Restrinja o filtro (datas, números, clientes ou tipos) e consulte novamente.";
+}
+
 Variant packetValue(const data::Packet& packet) {
     return rpc::EncodedPacket { packet.encode() };
 }
@@ -117,9 +130,10 @@ Answer answerOf(MethodResult<Value>&& result, ToVariant&& toVariant) {
 
 } // namespace
 
-RdmPesqSatisf::RdmPesqSatisf(Store& store, CallLog& log)
+RdmPesqSatisf::RdmPesqSatisf(Store& store, CallLog& log, std::size_t answerLimit)
     : m_store(store)
     , m_log(log)
+    , m_answerLimit(answerLimit)
     , m_service(store) {}
 
 rpc::SessionVerdict RdmPesqSatisf::authenticate(const std::string& operatorCode,
@@ -168,11 +182,14 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
                      });
     };
 
-    // The quote packet is built as the store reads the rows.
+    // The quote packet is built as the store reads the rows, and given up as soon as it would not fit in
+    // an answer.
     const auto quotePacket = [this](const Arguments& arguments, bool aboveOne, Variant& packet) {
         data::PacketBuilder builder(SurveyPackets::quoteListFields());
         const auto addRow = [&](const QuoteListRow& row) {
             SurveyPackets::addQuote(builder, row);
+            if (builder.encodedSize() + answerFraming > m_answerLimit)
+                throw Refusal(tooManyQuotes(builder.rowCount(), m_answerLimit));
         };
         auto result = aboveOne ? m_service.GetOrcaStatusMaiorUm(quoteQuery(arguments), addRow)
                                : m_service.GetOrca(quoteQuery(arguments), addRow);

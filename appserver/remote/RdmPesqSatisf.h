@@ -4,9 +4,11 @@
 #include "appserver/service/PesqSatisfService.h"
 #include "appserver/store/Store.h"
 
+#include "rpc/FrameLimits.h"
 #include "rpc/MethodRegistry.h"
 #include "rpc/SessionVerdict.h"
 
+#include <cstddef>
 #include <string>
 
 namespace pqv::appserver {
@@ -20,7 +22,10 @@ class RdmPesqSatisf {
 public:
     static constexpr const char* objectName = "pqv31400.rdmPesqSatisf";
 
-    RdmPesqSatisf(Store& store, CallLog& log);
+    // `answerLimit` is the most bytes one answer may take on the wire (the frame limit of the server): a
+    // quote list that grows past it is refused while it is being read, with a message that asks for a
+    // narrower filter.
+    RdmPesqSatisf(Store& store, CallLog& log, std::size_t answerLimit = rpc::FrameLimits {}.maxFrameBytes);
 
     // The six methods, for the rpc server.
     rpc::MethodRegistry methods();
@@ -30,6 +35,7 @@ public:
 private:
     Store& m_store;
     CallLog& m_log;
+    std::size_t m_answerLimit;
     PesqSatisfService m_service;
 };
 

@@ -189,4 +189,15 @@ std::string Schema::creationScript(SqlDialect dialect) {
     return script;
 }
 
+std::vector<std::string> Schema::probeQueries() {
+    std::vector<std::string> queries;
+    for (const auto& table : tables()) {
+        std::string query = "SELECT ";
+        for (std::size_t i = 0; i < table.columns.size(); ++i)
+            query += (i == 0 ? "" : ", ") + table.columns[i].name;
+        queries.push_back(query + " FROM " + table.name + " LIMIT 0");
+    }
+    return queries;
+}
+
 } // namespace pqv::appserver

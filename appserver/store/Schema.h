@@ -3,6 +3,7 @@
 #include "appserver/store/SqlDialect.h"
 
 #include <string>
+#include <vector>
 
 namespace pqv::appserver {
 
@@ -11,6 +12,9 @@ namespace pqv::appserver {
 class Schema {
 public:
     static std::string creationScript(SqlDialect dialect);
+    // One query per table that names every column and reads no row: it runs in the same short time
+    // however much the store holds, and fails when a table or a column is missing.
+    static std::vector<std::string> probeQueries();
 };
 
 } // namespace pqv::appserver

@@ -289,6 +289,13 @@ std::int64_t SqlStore::quoteCount() {
     });
 }
 
+void SqlStore::checkSchema() {
+    inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        for (const auto& probe : Schema::probeQueries())
+            connection.query(probe, {}, [](const SqlRow&) {});
+    });
+}
+
 std::vector<SurveyItem> SqlStore::surveyItems(const QuoteKey& key) {
     return inTransaction(Mode::Read, [&](SqlConnection& connection) {
         std::vector<SurveyItem> items;

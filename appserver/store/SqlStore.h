@@ -21,6 +21,7 @@ public:
     void visitQuotes(const QuoteFilter& filter, const QuoteVisitor& visitor) override;
     std::optional<Quote> quote(const QuoteKey& key) override;
     std::int64_t quoteCount() override;
+    void checkSchema() override;
     std::vector<SurveyItem> surveyItems(const QuoteKey& key) override;
     std::vector<AllowedAnswer> allowedAnswers(const std::string& indicatorKey) override;
     std::vector<RecordedAnswer> recordedAnswers(const QuoteKey& key) override;

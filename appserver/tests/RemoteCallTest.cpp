@@ -252,5 +252,28 @@ TEST_P(RemoteCallTest, LogHasOneLinePerCallWithoutObservationsOrSecrets) {
 
 PQV_INSTANTIATE_FOR_EVERY_STORE(RemoteCallTest);
 
+// A server whose answers may take only a kilobyte: room for one quote of the fixture, not for four.
+class LargeAnswerTest : public RemoteCallTest {
+protected:
+    std::size_t frameLimit() const override { return 1024; }
+};
+
+TEST_P(LargeAnswerTest, QuoteListPastTheFrameLimitIsRefusedWithAdviceAndLogged) {
+    auto client = connect();
+    const std::string refusal = refusalOf(client->call("GetOrca", quoteArguments("124")));
+    EXPECT_THAT(refusal, HasSubstr("orçamentos demais"));
+    EXPECT_THAT(refusal, HasSubstr("Restrinja o filtro"));
+    // The connection goes on, and a list that fits is answered.
+    const data::Packet one = packetOf(valueOf(client->call("GetOrcaStatusMaiorUm", quoteArguments("2"))));
+    EXPECT_EQ(one.rowCount(), 1u);
+    client.reset();
+
+    const std::string log = logText();
+    EXPECT_THAT(log, ::testing::ContainsRegex("GetOrca [0-9.]+ ms recusado operador=ANA"));
+    EXPECT_THAT(log, ::testing::ContainsRegex("GetOrcaStatusMaiorUm [0-9.]+ ms ok operador=ANA"));
+}
+
+PQV_INSTANTIATE_FOR_EVERY_STORE(LargeAnswerTest);
+
 } // namespace
 } // namespace pqv::appserver::testing

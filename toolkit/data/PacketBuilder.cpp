@@ -9,6 +9,15 @@ namespace pqv::data {
 PacketBuilder::PacketBuilder(std::vector<FieldDef> fields)
     : m_packet(std::move(fields)) {}
 
+std::size_t PacketBuilder::encodedSize() const {
+    // Each row adds its array header and status tag (at most 5 and 9 bytes) to its values; each field
+    // definition its name and three integers.
+    std::size_t size = 16 + m_packet.m_arena.size() + 14 * m_packet.m_rows.size();
+    for (const FieldDef& field : m_packet.m_fields)
+        size += 32 + field.name.size();
+    return size;
+}
+
 PacketBuilder& PacketBuilder::beginRow(UpdateStatus status) {
     if (m_rowOpen)
         throw DataSetError("Linha do pacote de dados iniciada antes de terminar a anterior.");

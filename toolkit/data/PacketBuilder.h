@@ -42,6 +42,9 @@ public:
                              UpdateStatus status = UpdateStatus::Unmodified);
 
     std::size_t rowCount() const { return m_packet.m_rows.size(); }
+    // The bytes the packet's encoding takes so far, within a few bytes per row: what a caller with a size
+    // limit watches while it adds rows.
+    std::size_t encodedSize() const;
     // The packet built so far; raises while a row is open. The builder is empty afterwards.
     Packet finish();
 

@@ -33,16 +33,20 @@ protected:
         m_logFile = std::tmpfile();
         ASSERT_NE(m_logFile, nullptr);
         m_log = std::make_unique<CallLog>(m_logFile);
-        m_module = std::make_unique<RdmPesqSatisf>(m_store->store(), *m_log);
         rpc::ServerSettings settings;
         settings.objectName = RdmPesqSatisf::objectName;
         settings.threads = 4;
+        settings.limits.maxFrameBytes = frameLimit();
+        m_module = std::make_unique<RdmPesqSatisf>(m_store->store(), *m_log, settings.limits.maxFrameBytes);
         m_server = std::make_unique<rpc::Server>(settings, m_module->methods());
         m_server->onAuthenticate = [this](const std::string& op, const std::string& secret) {
             return m_module->authenticate(op, secret);
         };
         m_server->start();
     }
+
+    // The largest frame the server takes and sends.
+    virtual std::size_t frameLimit() const { return rpc::FrameLimits {}.maxFrameBytes; }
 
     void TearDown() override {
         stopServer();

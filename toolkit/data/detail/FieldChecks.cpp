@@ -4,6 +4,7 @@
 #include "toolkit/data/Windows1252.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 namespace pqv::data::detail {
 
@@ -25,9 +26,24 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+namespace {
+
+// A field name as names compare (ASCII letters in either case are the same).
+std::string nameKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return key;
+}
+
+} // namespace
+
 void checkFieldDefs(const std::vector<FieldDef>& fields, const std::string& where) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const FieldDef& field = fields[i];
+    // A packet from outside may declare many fields: repeated names are found in one pass.
+    std::unordered_set<std::string> names;
+    names.reserve(fields.size());
+    for (const FieldDef& field : fields) {
         if (field.name.empty())
             throw DataSetError("Campo sem nome em " + where + ".");
         const auto type = static_cast<int>(field.type);
@@ -37,9 +53,8 @@ void checkFieldDefs(const std::vector<FieldDef>& fields, const std::string& wher
             throw DataSetError("Campo de texto '" + field.name + "' sem tamanho em " + where + ".");
         if (field.size < 0)
             throw DataSetError("Campo '" + field.name + "' com tamanho negativo em " + where + ".");
-        for (std::size_t k = 0; k < i; ++k)
-            if (sameName(fields[k].name, field.name))
-                throw DataSetError("Campo '" + field.name + "' repetido em " + where + ".");
+        if (!names.insert(nameKey(field.name)).second)
+            throw DataSetError("Campo '" + field.name + "' repetido em " + where + ".");
     }
 }
 

@@ -104,6 +104,22 @@ TEST(PacketBuilding, refusesUnusableFieldDefinitions) {
     EXPECT_THROW(Packet({ { "", FieldType::Integer, 0, 0 } }), DataSetError);
 }
 
+TEST(PacketBuilding, findsARepeatedNameAmongManyFieldsWhateverItsCase) {
+    std::vector<FieldDef> fields;
+    for (int i = 0; i < 40000; ++i)
+        fields.push_back({ "Campo" + std::to_string(i), FieldType::Integer, 0, 0 });
+    EXPECT_NO_THROW(Packet { fields });
+    fields.push_back({ "CAMPO0", FieldType::Integer, 0, 0 });
+    try {
+        Packet packet(fields);
+        ADD_FAILURE() << "a repeated field name was taken";
+    } catch (const DataSetError& error) {
+        EXPECT_STREQ(error.what(), "Campo 'CAMPO0' repetido em pacote de dados.");
+    }
+    fields.back().name = "campo_0";
+    EXPECT_NO_THROW(Packet { fields });
+}
+
 // --- Malformed packets --------------------------------------------------------------------------------
 
 struct StringBuffer {

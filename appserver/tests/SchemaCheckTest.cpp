@@ -1,0 +1,44 @@
+#include "appserver/store/PostgresConnection.h"
+#include "appserver/store/SqliteConnection.h"
+#include "appserver/store/StoreError.h"
+#include "appserver/store/StoreLocation.h"
+#include "appserver/tests/support/ServiceTest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace pqv::appserver::testing {
+namespace {
+
+class SchemaCheckTest : public ::testing::TestWithParam<TestStore::Kind> {};
+
+// A connection of its own to the test store, to take a piece of the schema away.
+std::unique_ptr<SqlConnection> rawConnection(const TestStore& testStore) {
+    const StoreLocation location = StoreLocation::parse(testStore.location());
+    if (location.dialect() == SqlDialect::Sqlite)
+        return std::make_unique<SqliteConnection>(location.target(), SqliteConnection::Settings {});
+    return std::make_unique<PostgresConnection>(location.target());
+}
+
+TEST_P(SchemaCheckTest, StoreWithItsSchemaPassesEvenWhenEmpty) {
+    TestStore testStore(GetParam(), 1);
+    EXPECT_NO_THROW(testStore.store().checkSchema());
+}
+
+TEST_P(SchemaCheckTest, MissingTableOrColumnFailsTheCheck) {
+    for (const char* damage : { "DROP TABLE RESPINSAUD", "DROP TABLE OPERADOR",
+                                "ALTER TABLE OPERADOR DROP COLUMN DSHASHSEGREDO" }) {
+        TestStore testStore(GetParam(), 1);
+        SurveyFixture::load(testStore.store());
+        rawConnection(testStore)->executeScript(damage);
+        EXPECT_THROW(testStore.store().checkSchema(), StoreError) << damage;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStore, SchemaCheckTest,
+                         ::testing::Values(TestStore::Kind::Sqlite, TestStore::Kind::Postgres),
+                         storeKindName);
+
+} // namespace
+} // namespace pqv::appserver::testing
