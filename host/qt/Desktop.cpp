@@ -2,6 +2,7 @@
 
 #include "host/qt/MainWindow.h"
 #include "host/qt/ScreenshotScript.h"
+#include "host/qt/WaitingWindowShot.h"
 
 #include "skin/qt/QtBackend.h"
 #include "skin/qt/Skin.h"
@@ -54,6 +55,10 @@ int runDesktop(int& argc, char** argv, ui::Application& application, const Deskt
         actions.quit = options.quit;
         MainWindow window(skin, actions);
         window.show();
+        // A picture is taken with nobody to answer a box that the opening may show.
+        std::unique_ptr<WaitingWindowShot> waiting;
+        if (!options.screenshotPath.empty())
+            waiting = std::make_unique<WaitingWindowShot>(QString::fromStdString(options.screenshotPath));
         if (options.openAtStart && options.openScreen)
             application.dispatch(options.openScreen);
 
@@ -65,14 +70,16 @@ int runDesktop(int& argc, char** argv, ui::Application& application, const Deskt
                 std::fprintf(stderr, "%s\n", error.what());
                 result = 1;
             }
-        } else if (!options.screenshotPath.empty()) {
-            settle();
-            const QPixmap picture = window.grab();
-            if (!picture.save(QString::fromStdString(options.screenshotPath), "PNG")) {
+        } else if (waiting) {
+            if (!waiting->taken())
+                settle();
+            const QString path = QString::fromStdString(options.screenshotPath);
+            // When a box stood in the way, the picture is of it and the screen did not open.
+            const bool saved = waiting->taken() ? !waiting->failed() : window.grab().save(path, "PNG");
+            if (!saved)
                 std::fprintf(stderr, "Não foi possível gravar a imagem em %s.\n",
                              options.screenshotPath.c_str());
-                result = 1;
-            }
+            result = waiting->taken() || !saved ? 1 : 0;
         } else {
             result = QApplication::exec();
         }

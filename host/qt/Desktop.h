@@ -18,7 +18,9 @@ struct DesktopOptions {
     bool openAtStart = false;
     // When set, the desktop runs without waiting for a user: it shows the main window (opening the screen
     // when openAtStart is set), draws it into this PNG file and returns 0 (1 when the file could not be
-    // written). Use it with QT_QPA_PLATFORM=offscreen where there is no display.
+    // written). A window that would wait for a user on the way (the error box of a screen that could not
+    // open) is drawn instead, answered with its close box, and the return is 1. Use it with
+    // QT_QPA_PLATFORM=offscreen where there is no display.
     std::string screenshotPath;
     // When set, the desktop runs this screenshot script (see ScreenshotScript) once the main window shows
     // and returns when it ends: 0, or 1 when a step failed. Use it with QT_QPA_PLATFORM=offscreen.

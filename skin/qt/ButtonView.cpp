@@ -67,6 +67,8 @@ void ButtonView::clicked() {
         return;
     // The view stays alive until control returns to the event loop, even when the click frees the form.
     input().click(control());
+    if (!attached())
+        return; // the click freed the control
     SyncScope scope(*this);
     syncChecked();
 }

@@ -35,6 +35,7 @@ void ControlView::detach() {
     m_attached = false;
     m_control.changed.disconnect(m_changedId);
     m_control.destroying.disconnect(m_destroyingId);
+    released();
 }
 
 void ControlView::setWidget(QWidget* widget) {
@@ -77,7 +78,7 @@ bool ControlView::holdsChild(const ControlView& child) const {
 
 void ControlView::arrangeChildren() {
     QWidget* area = childArea();
-    if (!area)
+    if (!area || !m_attached)
         return;
     std::vector<ControlView*> children;
     std::vector<AlignLayout::Item> items;

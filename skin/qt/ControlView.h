@@ -34,6 +34,9 @@ public:
 
     ui::Control& control() const { return m_control; }
     FormView& formView() const { return m_form; }
+    // False once the control is going away or the form's window stopped following the model: from then
+    // on the view reads nothing of the control, whatever Qt still asks of its widget.
+    bool attached() const { return m_attached; }
     QWidget* widget() const { return m_widget; }
 
     // Where the widgets of child controls go, and the part of it that aligned children share.
@@ -103,6 +106,9 @@ protected:
     virtual void syncGeometry();
     // The geometry the widget gets for its model bounds (a label grows to show its caption).
     virtual QRect geometryFor(const QRect& bounds) const { return bounds; }
+    // The view stops following its control: what Qt may still ask later (a table's cells, a delegate's
+    // painting) must no longer reach the control.
+    virtual void released() {}
 
 private:
     friend class FormView;

@@ -26,7 +26,8 @@ EditView::EditView(FormView& form, ui::CustomEdit& edit)
             m_mouseDown = true;
         if (event.type() == QEvent::MouseButtonRelease && m_mouseDown) {
             m_mouseDown = false;
-            copySelectionToModel();
+            if (attached())
+                copySelectionToModel();
         }
         return false;
     });

@@ -11,15 +11,17 @@
 namespace pqv::skin {
 
 GridTableModel::GridTableModel(ui::DBGrid& grid)
-    : m_grid(grid)
+    : m_grid(&grid)
     , m_columns(shownColumns())
     , m_rows(grid.rowCount())
     , m_indicatorRow(grid.currentRow()) {}
 
 std::vector<int> GridTableModel::shownColumns() const {
     std::vector<int> result;
-    for (int i = 0; i < m_grid.columnCount(); ++i) {
-        if (m_grid.column(i).visible())
+    if (!m_grid)
+        return result;
+    for (int i = 0; i < m_grid->columnCount(); ++i) {
+        if (m_grid->column(i).visible())
             result.push_back(i);
     }
     return result;
@@ -45,17 +47,17 @@ int GridTableModel::viewColumn(int gridColumn) const {
 }
 
 QVariant GridTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows)
+    if (!m_grid || !index.isValid() || index.row() >= m_rows)
         return {};
     const int column = gridColumn(index.column());
-    if (column < 0 || column >= m_grid.columnCount())
+    if (column < 0 || column >= m_grid->columnCount())
         return {};
     switch (role) {
     case Qt::DisplayRole:
         ++m_cellReads;
-        return toQString(m_grid.cellText(index.row(), column));
+        return toQString(m_grid->cellText(index.row(), column));
     case Qt::TextAlignmentRole: {
-        data::Field* field = m_grid.column(column).field();
+        data::Field* field = m_grid->column(column).field();
         const bool number = field && (field->dataType() == data::FieldType::Integer ||
                                       field->dataType() == data::FieldType::Float);
         return QVariant::fromValue(
@@ -67,16 +69,16 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole || !m_grid)
         return {};
     if (orientation == Qt::Horizontal) {
         const int column = gridColumn(section);
-        return column < 0 || column >= m_grid.columnCount() ? QVariant()
-                                                            : QVariant(toQString(m_grid.titleText(column)));
+        return column < 0 || column >= m_grid->columnCount() ? QVariant()
+                                                             : QVariant(toQString(m_grid->titleText(column)));
     }
-    if (section != m_grid.currentRow())
+    if (section != m_grid->currentRow())
         return QString();
-    data::DataSet* set = m_grid.dataSet();
+    data::DataSet* set = m_grid->dataSet();
     if (set && set->state() == data::DataSetState::Insert)
         return QStringLiteral("*");
     if (set && set->state() == data::DataSetState::Edit)
@@ -84,12 +86,25 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
     return QStringLiteral("\u25B6");
 }
 
+void GridTableModel::release() {
+    if (!m_grid)
+        return;
+    beginResetModel();
+    m_grid = nullptr;
+    m_columns.clear();
+    m_rows = 0;
+    m_indicatorRow = -1;
+    endResetModel();
+}
+
 void GridTableModel::rowsChanged() {
-    const int rows = m_grid.rowCount();
+    if (!m_grid)
+        return;
+    const int rows = m_grid->rowCount();
     if (rows != m_rows) {
         beginResetModel();
         m_rows = rows;
-        m_indicatorRow = m_grid.currentRow();
+        m_indicatorRow = m_grid->currentRow();
         endResetModel();
         return;
     }
@@ -100,12 +115,14 @@ void GridTableModel::rowsChanged() {
 }
 
 bool GridTableModel::columnsChanged() {
+    if (!m_grid)
+        return false;
     std::vector<int> columns = shownColumns();
     if (columns != m_columns) {
         beginResetModel();
         m_columns = std::move(columns);
-        m_rows = m_grid.rowCount();
-        m_indicatorRow = m_grid.currentRow();
+        m_rows = m_grid->rowCount();
+        m_indicatorRow = m_grid->currentRow();
         endResetModel();
         return true;
     }
@@ -115,7 +132,9 @@ bool GridTableModel::columnsChanged() {
 }
 
 void GridTableModel::currentChanged() {
-    const int row = m_grid.currentRow();
+    if (!m_grid)
+        return;
+    const int row = m_grid->currentRow();
     const int old = m_indicatorRow;
     m_indicatorRow = row;
     if (old >= 0 && old < m_rows)

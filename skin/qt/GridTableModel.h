@@ -34,6 +34,10 @@ public:
     // The current row moved (the row indicator follows it).
     void currentChanged();
 
+    // The grid is going away: the model shows nothing from now on and reads nothing of it.
+    void release();
+    bool released() const { return m_grid == nullptr; }
+
     // How many cells were read since the last reset (what the view asked for).
     long long cellReads() const { return m_cellReads; }
     void resetCellReads() { m_cellReads = 0; }
@@ -41,7 +45,7 @@ public:
 private:
     std::vector<int> shownColumns() const;
 
-    ui::DBGrid& m_grid;
+    ui::DBGrid* m_grid;
     std::vector<int> m_columns; // grid column of each view column
     int m_rows = 0;
     int m_indicatorRow = -1;

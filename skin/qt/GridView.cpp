@@ -37,6 +37,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        if (!m_view.attached())
+            return QStyledItemDelegate::paint(painter, option, index);
         const ui::DBGrid& grid = m_view.grid();
         const bool current = index.row() == grid.currentRow() &&
                              m_view.model().gridColumn(index.column()) == grid.selectedIndex();
@@ -113,7 +115,7 @@ GridView::GridView(FormView& form, ui::DBGrid& grid)
 
     QObject::connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_table,
                      [this](int section, int, int size) {
-                         if (syncing())
+                         if (syncing() || !attached())
                              return;
                          const int column = m_model->gridColumn(section);
                          if (column < 0 || m_grid.column(column).width() == size)
@@ -135,6 +137,13 @@ GridView::GridView(FormView& form, ui::DBGrid& grid)
 GridView::~GridView() {
     if (widgetAlive())
         m_table->setModel(nullptr);
+}
+
+void GridView::released() {
+    if (m_pickList)
+        m_pickList->hide();
+    if (widgetAlive())
+        m_model->release();
 }
 
 QWidget* GridView::focusWidget() const {

@@ -46,6 +46,7 @@ protected:
     void syncRows() override;
     void syncCurrent() override;
     void syncAppearance() override;
+    void released() override;
 
 private:
     void applyColumnWidths();

@@ -48,7 +48,8 @@ MemoView::MemoView(FormView& form, ui::Memo& memo)
             m_mouseDown = true;
         if (event.type() == QEvent::MouseButtonRelease && m_mouseDown) {
             m_mouseDown = false;
-            copySelectionToModel();
+            if (attached())
+                copySelectionToModel();
         }
         return false;
     });

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -115,9 +116,16 @@ void MessageDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 int MessageDialog::ask(const ui::MessageRequest& request, QWidget* parent) {
-    MessageDialog dialog(request, parent);
-    dialog.exec();
-    return dialog.answer();
+    // The window the box stands over may go while the box waits (its form is freed): the box goes with
+    // it, and the answer is the close box's.
+    auto* box = new MessageDialog(request, parent);
+    QPointer<MessageDialog> dialog = box;
+    box->exec();
+    if (!dialog)
+        return -1;
+    const int answer = box->answer();
+    delete box;
+    return answer;
 }
 
 } // namespace pqv::skin

@@ -53,7 +53,7 @@ NavigatorView::NavigatorView(FormView& form, ui::DBNavigator& navigator)
     , m_navigator(navigator) {
     setWidget(new QWidget);
     new EventHook(widget(), [this](QEvent& event) {
-        if (event.type() == QEvent::Resize)
+        if (event.type() == QEvent::Resize && attached())
             arrangeChildren();
         return false;
     });

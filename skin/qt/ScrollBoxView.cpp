@@ -19,7 +19,7 @@ ScrollBoxView::ScrollBoxView(FormView& form, ui::ScrollBox& box)
     m_area->setWidgetResizable(false);
     setWidget(m_area);
     new EventHook(m_area->viewport(), [this](QEvent& event) {
-        if (event.type() == QEvent::Resize)
+        if (event.type() == QEvent::Resize && attached())
             arrangeChildren();
         return false;
     });

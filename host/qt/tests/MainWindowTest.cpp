@@ -267,6 +267,32 @@ TEST(DesktopTest, ScreenshotRendersTheMainWindowWithTheScreenOpen) {
     EXPECT_EQ(image.size(), QSize(1024, 700));
 }
 
+TEST(DesktopTest, ScreenshotOfAScreenThatCannotOpenIsTheErrorBoxAndFails) {
+    qtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("erro.png"));
+    skin::QtBackend placeholder;
+    ui::Application app(placeholder);
+    DesktopOptions options;
+    options.openScreen = [] {
+        throw std::runtime_error(
+            "Não foi possível conectar ao servidor de aplicação em 127.0.0.1:1: conexão recusada.");
+    };
+    options.openAtStart = true;
+    options.screenshotPath = file.toStdString();
+    int argc = 1;
+    char name[] = "pqv-host";
+    char* argv[] = { name, nullptr };
+    EXPECT_EQ(runDesktop(argc, argv, app, options), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const QImage image(file);
+    ASSERT_FALSE(image.isNull());
+    // The box, not the main window.
+    EXPECT_LT(image.width(), 600);
+    EXPECT_LT(image.height(), 300);
+}
+
 TEST(ScreenshotScriptTest, StepsActAsAUserAndDrawTheWindowsTheyReach) {
     qtApplication();
     QTemporaryDir dir;
