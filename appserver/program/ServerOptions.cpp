@@ -49,6 +49,10 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
             options.demoSize = number<std::int64_t>(option, value(), 0, 10'000'000);
         } else if (option == "--host-settings") {
             options.hostSettings = value();
+        } else if (option == "--secret-from") {
+            options.secretSource = value();
+        } else if (option == "--setup-wait") {
+            options.setupWaitSeconds = number<int>(option, value(), 0, 24 * 3600);
         } else if (option == "--init-only") {
             options.initOnly = true;
         } else if (option == "--threads") {
@@ -69,19 +73,26 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
         throw std::invalid_argument("Falta a opção --db (sqlite:CAMINHO ou postgresql://...).");
     if (options.initOnly && !options.initDemo)
         throw std::invalid_argument("A opção --init-only só vale com --init-demo.");
+    if (options.secretSource && !options.hostSettings)
+        throw std::invalid_argument("A opção --secret-from só vale com --host-settings.");
     return options;
 }
 
 std::string ServerOptions::usage() {
     return "Uso: pqv31400-server --db sqlite:CAMINHO | postgresql://... [--listen HOST:PORTA]\n"
-           "                      [--init-demo [--demo-size N] [--host-settings ARQUIVO] [--init-only]]\n"
+           "                      [--init-demo [--demo-size N] [--host-settings ARQUIVO [--secret-from "
+           "ARQUIVO]]\n"
+           "                       [--init-only]] [--setup-wait SEGUNDOS]\n"
            "                      [--threads N] [--max-connections N] [--idle-timeout SEGUNDOS]\n"
            "\n"
            "Serve o objeto pqv31400.rdmPesqSatisf (padrão: 127.0.0.1:31400).\n"
            "  --init-demo       cria o esquema e, num banco vazio, os dados de demonstração\n"
            "  --demo-size N     número de orçamentos da demonstração (padrão 5000)\n"
            "  --host-settings   arquivo de configuração do host que recebe o operador e o segredo da sessão\n"
-           "  --init-only       prepara o banco e termina, sem servir\n";
+           "  --secret-from     copia o operador e o segredo já válidos de outro arquivo do host, sem "
+           "trocá-lo\n"
+           "  --init-only       prepara o banco e termina, sem servir\n"
+           "  --setup-wait      quanto esperar pela preparação do banco por outro servidor (padrão 300 s)\n";
 }
 
 } // namespace pqv::appserver

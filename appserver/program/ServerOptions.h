@@ -14,7 +14,10 @@ namespace pqv::appserver {
 //   --init-demo                           create the schema and, in an empty store, the demo data
 //   --demo-size N                         quotes of the demo data (default 5000)
 //   --host-settings FILE                  the host's settings file that receives the operator's secret
+//   --secret-from FILE                    with --host-settings: copy the operator's existing secret from
+//                                         another host's settings file instead of issuing a new one
 //   --init-only                           with --init-demo: set up and exit without serving
+//   --setup-wait SECONDS                  how long to wait for another server's set-up (default 300)
 //   --threads N, --max-connections N, --idle-timeout SECONDS
 //   --help
 struct ServerOptions {
@@ -24,7 +27,9 @@ struct ServerOptions {
     bool initDemo { false };
     std::int64_t demoSize { 5000 };
     std::optional<std::filesystem::path> hostSettings;
+    std::optional<std::filesystem::path> secretSource;
     bool initOnly { false };
+    int setupWaitSeconds { 300 };
     unsigned threads { 0 }; // 0: one per processor, at least 4
     std::size_t maxConnections { 256 };
     int idleTimeoutSeconds { 1800 };

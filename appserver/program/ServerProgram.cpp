@@ -29,17 +29,24 @@ void ServerProgram::initialize() {
     m_store = location.open(threadCount() + 1);
     const std::string where =
         location.dialect() == SqlDialect::Sqlite ? "SQLite " + location.target() : "PostgreSQL";
+    // Several servers may start on one store at once: one at a time sets it up, and one that only serves
+    // waits until no set-up is running, so that it never finds the store half set up.
+    const auto setupLock = takeSetupLock(where);
     if (m_options.initDemo) {
         DemoSetup::Options demo;
         demo.quoteCount = m_options.demoSize;
         demo.hostSettings = m_options.hostSettings;
+        demo.secretSource = m_options.secretSource;
         const auto report = DemoSetup::run(*m_store, demo);
         if (report.dataCreated)
             m_log.note("dados de demonstração criados em " + where + ": " + std::to_string(report.quotes) +
                        " orçamentos, " + std::to_string(report.answers) + " respostas");
         else
             m_log.note("o banco " + where + " já tem dados; os dados de demonstração não foram criados");
-        if (m_options.hostSettings)
+        if (report.secretCopied)
+            m_log.note("segredo da sessão do operador " + report.operatorCode + " copiado de " +
+                       m_options.secretSource->string() + " para " + m_options.hostSettings->string());
+        else if (m_options.hostSettings)
             m_log.note(report.secretIssued
                            ? "segredo da sessão do operador " + report.operatorCode + " gravado em " +
                                  m_options.hostSettings->string()
@@ -52,6 +59,18 @@ void ServerProgram::initialize() {
         throw StoreError("O banco " + where +
                          " não pode ser usado (falta criar o esquema com --init-demo?): " + error.what());
     }
+}
+
+std::unique_ptr<SetupLock> ServerProgram::takeSetupLock(const std::string& where) {
+    const SetupAccess access = m_options.initDemo ? SetupAccess::Exclusive : SetupAccess::Shared;
+    if (auto lock = m_store->lockSetup(access, std::chrono::milliseconds(0)))
+        return lock;
+    const std::string wait = std::to_string(m_options.setupWaitSeconds) + " s";
+    m_log.note("o banco " + where + " está sendo preparado por outro servidor; aguardando até " + wait);
+    if (auto lock = m_store->lockSetup(access, std::chrono::seconds(m_options.setupWaitSeconds)))
+        return lock;
+    throw StoreError("O banco " + where + " continua sendo preparado por outro servidor depois de " + wait +
+                     " de espera (--setup-wait).");
 }
 
 std::uint16_t ServerProgram::start() {

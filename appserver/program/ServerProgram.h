@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace pqv::appserver {
 
@@ -27,6 +28,9 @@ public:
 
 private:
     unsigned threadCount() const;
+    // Set-up access to the store (exclusive with --init-demo), waiting at most --setup-wait for another
+    // server's set-up, and saying so in the log when it waits.
+    std::unique_ptr<SetupLock> takeSetupLock(const std::string& where);
 
     ServerOptions m_options;
     CallLog& m_log;

@@ -33,6 +33,10 @@ DemoSetup::Report DemoSetup::run(Store& store, const Options& options) {
 
     if (!options.hostSettings)
         return report;
+    if (options.secretSource) {
+        copySecret(store, *options.secretSource, *options.hostSettings, report);
+        return report;
+    }
     HostSettingsFile settings(*options.hostSettings);
     report.operatorCode = settings.value(HostSettingsFile::operatorName).value_or("");
     if (report.operatorCode.empty())
@@ -50,6 +54,25 @@ DemoSetup::Report DemoSetup::run(Store& store, const Options& options) {
     settings.save();
     report.secretIssued = true;
     return report;
+}
+
+void DemoSetup::copySecret(Store& store, const std::filesystem::path& source,
+                           const std::filesystem::path& target, Report& report) {
+    const HostSettingsFile from(source);
+    report.operatorCode = from.value(HostSettingsFile::operatorName).value_or("");
+    if (report.operatorCode.empty())
+        report.operatorCode = defaultOperator;
+    const auto secret = from.value(HostSettingsFile::secretName);
+    const auto known = store.findOperator(report.operatorCode);
+    if (!secret || !known || !SessionSecret::matches(*secret, known->secretHash))
+        throw std::runtime_error("O arquivo " + source.string() + " não tem um segredo válido do operador " +
+                                 report.operatorCode + " neste banco; nada foi gravado em " +
+                                 target.string() + ".");
+    HostSettingsFile settings(target);
+    settings.set(HostSettingsFile::operatorName, report.operatorCode);
+    settings.set(HostSettingsFile::secretName, *secret);
+    settings.save();
+    report.secretCopied = true;
 }
 
 } // namespace pqv::appserver

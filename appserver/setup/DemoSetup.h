@@ -24,6 +24,9 @@ public:
         std::uint64_t seed { DemoCatalog::defaultSeed };
         // The host's settings file that receives the operator and the secret; none: no operator is made.
         std::optional<std::filesystem::path> hostSettings;
+        // Another host's settings file whose operator and secret, valid in the store, go into hostSettings
+        // as they are: several hosts then share one secret, and no secret is issued.
+        std::optional<std::filesystem::path> secretSource;
     };
 
     struct Report {
@@ -32,9 +35,15 @@ public:
         std::int64_t answers { 0 };
         std::string operatorCode;
         bool secretIssued { false }; // false: the settings file already held this operator's secret
+        bool secretCopied { false }; // the secret of secretSource was written into the settings file
     };
 
+    // Not safe for several set-ups of one store at once: the caller holds the store's set-up lock.
     static Report run(Store& store, const Options& options);
+
+private:
+    static void copySecret(Store& store, const std::filesystem::path& source,
+                           const std::filesystem::path& target, Report& report);
 };
 
 } // namespace pqv::appserver

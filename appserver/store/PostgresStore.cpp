@@ -1,6 +1,7 @@
 #include "appserver/store/PostgresStore.h"
 
 #include "appserver/store/PostgresConnection.h"
+#include "appserver/store/PostgresSetupLock.h"
 
 namespace pqv::appserver {
 
@@ -8,6 +9,11 @@ PostgresStore::PostgresStore(const std::string& connectionString, std::size_t ma
     : SqlStore(
           SqlDialect::Postgres,
           [connectionString] { return std::make_unique<PostgresConnection>(connectionString); },
-          maximumConnections) {}
+          maximumConnections)
+    , m_connectionString(connectionString) {}
+
+std::unique_ptr<SetupLock> PostgresStore::lockSetup(SetupAccess access, std::chrono::milliseconds wait) {
+    return PostgresSetupLock::take(m_connectionString, access, wait);
+}
 
 } // namespace pqv::appserver

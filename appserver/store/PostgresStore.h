@@ -10,6 +10,11 @@ namespace pqv::appserver {
 class PostgresStore : public SqlStore {
 public:
     PostgresStore(const std::string& connectionString, std::size_t maximumConnections);
+
+    std::unique_ptr<SetupLock> lockSetup(SetupAccess access, std::chrono::milliseconds wait) override;
+
+private:
+    std::string m_connectionString;
 };
 
 } // namespace pqv::appserver

@@ -11,6 +11,11 @@ namespace pqv::appserver {
 class SqliteStore : public SqlStore {
 public:
     SqliteStore(const std::string& path, std::size_t maximumConnections);
+
+    std::unique_ptr<SetupLock> lockSetup(SetupAccess access, std::chrono::milliseconds wait) override;
+
+private:
+    std::string m_path;
 };
 
 } // namespace pqv::appserver

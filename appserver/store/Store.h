@@ -12,9 +12,12 @@
 #include "appserver/model/SurveyChangeSet.h"
 #include "appserver/model/SurveyItem.h"
 #include "appserver/model/SurveyStatus.h"
+#include "appserver/store/SetupLock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +31,9 @@ class Store {
 public:
     virtual ~Store() = default;
 
+    // Takes set-up access to the store, shared with every server of it; null when another server held it
+    // in a conflicting way for the whole wait.
+    virtual std::unique_ptr<SetupLock> lockSetup(SetupAccess access, std::chrono::milliseconds wait) = 0;
     // Creates the tables and indexes that are missing; existing data stays.
     virtual void createSchema() = 0;
 

@@ -25,7 +25,7 @@ PostgresCluster& sharedCluster() {
 
 } // namespace
 
-TestStore::TestStore(Kind kind, std::size_t maximumConnections)
+TestStore::TestStore(Kind kind, std::size_t maximumConnections, Schema schema)
     : m_kind(kind) {
     static std::atomic<int> counter { 0 };
     const int number = ++counter;
@@ -39,7 +39,8 @@ TestStore::TestStore(Kind kind, std::size_t maximumConnections)
         m_location = sharedCluster().createDatabase("store" + std::to_string(number));
     }
     m_store = StoreLocation::parse(m_location).open(maximumConnections);
-    m_store->createSchema();
+    if (schema == Schema::Created)
+        m_store->createSchema();
 }
 
 TestStore::~TestStore() {

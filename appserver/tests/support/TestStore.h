@@ -7,14 +7,16 @@
 
 namespace pqv::appserver::testing {
 
-// A fresh, empty store with its schema, of either kind, that removes itself: a SQLite file in a
-// temporary folder, or a new database in this process's own PostgreSQL cluster (started on first use,
-// stopped when the process ends).
+// A fresh, empty store with its schema (or none, when asked), of either kind, that removes itself: a SQLite
+// file in a temporary folder, or a new database in this process's own PostgreSQL cluster (started on first
+// use, stopped when the process ends).
 class TestStore {
 public:
     enum class Kind { Sqlite, Postgres };
 
-    explicit TestStore(Kind kind, std::size_t maximumConnections = 8);
+    enum class Schema { Created, None };
+
+    explicit TestStore(Kind kind, std::size_t maximumConnections = 8, Schema schema = Schema::Created);
     ~TestStore();
     TestStore(const TestStore&) = delete;
     TestStore& operator=(const TestStore&) = delete;
