@@ -1,6 +1,9 @@
 #include "framework/FilterOptionStore.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -58,10 +61,44 @@ std::string unescape(std::string_view value) {
     return result;
 }
 
+bool fileNameCharacter(char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+           ch == '_';
+}
+
+// Flushes the file's contents to the disk, so that a rename over the old file never leaves a file whose
+// data did not reach the disk.
+bool syncFile(const std::filesystem::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    int result;
+    do
+        result = ::fsync(descriptor);
+    while (result != 0 && errno == EINTR);
+    ::close(descriptor);
+    return result == 0;
+}
+
 } // namespace
 
 FilterOptionStore::FilterOptionStore(std::string path)
     : m_path(std::move(path)) {}
+
+FilterOptionStore FilterOptionStore::forOperator(std::string_view operatorCode) {
+    FilterOptionStore store(operatorPath(operatorCode));
+    store.m_owner = std::string(operatorCode);
+    return store;
+}
+
+std::string FilterOptionStore::operatorPath(std::string_view operatorCode) {
+    if (operatorCode.empty() || !std::all_of(operatorCode.begin(), operatorCode.end(), fileNameCharacter))
+        throw std::invalid_argument("O código do operador \"" + std::string(operatorCode) +
+                                    "\" não pode fazer parte do nome do arquivo de opções.");
+    std::filesystem::path path(defaultPath());
+    std::string name = path.stem().string() + "." + std::string(operatorCode) + path.extension().string();
+    return (path.parent_path() / name).string();
+}
 
 std::string FilterOptionStore::defaultPath() {
     if (!configuredPath().empty())
@@ -113,6 +150,9 @@ std::vector<FilterOptionStore::Section> FilterOptionStore::read() const {
             auto second = first == std::string_view::npos ? first : key.find('|', first + 1);
             if (second == std::string_view::npos || key.find('|', second + 1) != std::string_view::npos)
                 invalid();
+            if (!m_owner.empty() && key.substr(0, first) != m_owner)
+                throw std::runtime_error("O arquivo de opções \"" + m_path + "\" não é do operador " +
+                                         m_owner + " (linha " + std::to_string(number) + ").");
             sections.push_back({ std::string(key.substr(0, first)),
                                  std::string(key.substr(first + 1, second - first - 1)),
                                  std::string(key.substr(second + 1)),
@@ -144,7 +184,8 @@ void FilterOptionStore::write(const std::vector<Section>& sections) const {
                 file << name << '=' << escape(value) << '\n';
         }
         file.flush();
-        if (!file) {
+        file.close();
+        if (!file || !syncFile(temporary)) {
             fs::remove(temporary, error);
             throw std::runtime_error("Não foi possível gravar o arquivo de opções \"" + m_path + "\".");
         }

@@ -19,17 +19,26 @@ namespace pqv::framework {
 // A section "[user|dialog|set name]" starts a set; each following "name=value" line is one option of it.
 // In values a backslash is written "\\", a line break "\n" and a carriage return "\r". User, dialog and
 // set names may not hold "|", "[", "]" or line breaks. The file is UTF-8; saving rewrites it through a
-// temporary file, so a failed save leaves the old file whole.
+// temporary file that is flushed to the disk and then renamed over the old file, so that a failed save or
+// a crash leaves the old file whole.
 //
-// The file is defaultPath() unless another is given: $XDG_CONFIG_HOME/pqv31400/opcoes-filtro.ini, else
+// Each operator has a file of his own (forOperator): operatorPath() puts the operator's code into the
+// name of defaultPath() ("opcoes-filtro.OPER01.ini"). Such a store refuses, with a clear error, a file
+// holding sets of another operator, as it refuses a damaged one; nothing is written over either.
+//
+// defaultPath() is $XDG_CONFIG_HOME/pqv31400/opcoes-filtro.ini, else
 // $HOME/.config/pqv31400/opcoes-filtro.ini; setDefaultPath() changes it for the whole process (the host's
 // settings, tests).
 class FilterOptionStore {
 public:
     explicit FilterOptionStore(std::string path = defaultPath());
+    // The store of the operator's own file. Raises std::invalid_argument for a code that cannot be part
+    // of a file name (anything but letters, digits, "-" and "_").
+    static FilterOptionStore forOperator(std::string_view operatorCode);
 
     static std::string defaultPath();
     static void setDefaultPath(std::string path);
+    static std::string operatorPath(std::string_view operatorCode);
 
     const std::string& path() const { return m_path; }
 
@@ -57,6 +66,7 @@ private:
     void write(const std::vector<Section>& sections) const;
 
     std::string m_path;
+    std::string m_owner; // the operator whose file this is; empty: a file shared by several
 };
 
 } // namespace pqv::framework

@@ -59,6 +59,11 @@ TfrmFiltroPadrao::~TfrmFiltroPadrao() {
     destroyComponents();
 }
 
+FilterOptionStore TfrmFiltroPadrao::optionStore() const {
+    return m_optionsFile.empty() ? FilterOptionStore::forOperator(Morvane::Operador())
+                                 : FilterOptionStore(m_optionsFile);
+}
+
 std::string TfrmFiltroPadrao::dialogKey() const {
     return name().empty() ? caption() : name();
 }
@@ -78,7 +83,7 @@ void TfrmFiltroPadrao::sbtCancelClick(ui::Control&) {
 }
 
 void TfrmFiltroPadrao::btfSaveOpcClick(ui::Control&) {
-    FilterOptionStore store(m_optionsFile.empty() ? FilterOptionStore::defaultPath() : m_optionsFile);
+    FilterOptionStore store = optionStore();
     std::string setName;
     {
         detail::DialogScope<TfrmOpcoesFiltro> dialog("frmOpcoesFiltro", TfrmOpcoesFiltro::Purpose::Save,
@@ -91,7 +96,7 @@ void TfrmFiltroPadrao::btfSaveOpcClick(ui::Control&) {
 }
 
 void TfrmFiltroPadrao::btfLoadOpcClick(ui::Control&) {
-    FilterOptionStore store(m_optionsFile.empty() ? FilterOptionStore::defaultPath() : m_optionsFile);
+    FilterOptionStore store = optionStore();
     std::vector<std::string> names = store.setNames(Morvane::Operador(), dialogKey());
     if (names.empty()) {
         ui::messageDlg("Não há opções salvas.", ui::MessageKind::Information, { ui::MessageButton::Ok });

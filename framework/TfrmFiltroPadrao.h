@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/FilterOptionStore.h"
 #include "framework/FilterOptions.h"
 #include "framework/TMessages.h"
 #include "toolkit/ui/Form.h"
@@ -22,8 +23,8 @@ namespace pqv::framework {
 //   whether it is freed);
 // - sbtConfirmaClick: closes the dialog with the OK outcome; sbtCancelClick: with the Cancel outcome;
 // - btfSaveOpcClick: asks the user for a name (TfrmOpcoesFiltro) and stores the options list under it,
-//   for the operator logged in (Morvane::Operador) and this dialog (its name), in the options file
-//   (FilterOptionStore); cancelling the question ends with the silent abort;
+//   for the operator logged in (Morvane::Operador) and this dialog (its name), in that operator's options
+//   file (FilterOptionStore::forOperator); cancelling the question ends with the silent abort;
 // - btfLoadOpcClick: lets the user choose one of the sets saved, and replaces the options list by it; with
 //   none saved it says "Não há opções salvas." and, like a cancelled choice, ends with the silent abort,
 //   so that nothing after the load runs on an options list that did not change.
@@ -41,7 +42,7 @@ public:
 
     FilterOptions& options() { return m_options; }
     const FilterOptions& options() const { return m_options; }
-    // The options file; FilterOptionStore::defaultPath() unless set.
+    // The options file; the operator's own file (FilterOptionStore::operatorPath) unless set.
     const std::string& optionsFile() const { return m_optionsFile; }
     void setOptionsFile(std::string path) { m_optionsFile = std::move(path); }
 
@@ -54,6 +55,7 @@ public:
     TMessages& msgPadrao = create<TMessages>("msgPadrao");
 
 private:
+    FilterOptionStore optionStore() const;
     std::string dialogKey() const;
 
     FilterOptions m_options;

@@ -128,5 +128,43 @@ TEST_F(OptionStoreTest, ADamagedFileIsAClearErrorNamingTheLine) {
     }
 }
 
+TEST_F(OptionStoreTest, EachOperatorHasAFileOfHisOwn) {
+    FilterOptionStore::setDefaultPath(path());
+    EXPECT_EQ(FilterOptionStore::operatorPath("OPER01"),
+              (folder / "sub" / "opcoes-filtro.OPER01.ini").string());
+    FilterOptions options;
+    options.setValue("stCliente", "0001");
+    FilterOptionStore::forOperator("OPER01").save("OPER01", "frmA", "x", options);
+    EXPECT_TRUE(std::filesystem::exists(FilterOptionStore::operatorPath("OPER01")));
+    EXPECT_FALSE(std::filesystem::exists(path()));
+    EXPECT_TRUE(FilterOptionStore::forOperator("OPER02").setNames("OPER02", "frmA").empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "sub"), {}), 1)
+        << "no temporary file is left beside it";
+    for (const char* code : { "", "../x", "a/b", "OPER 1", ".." })
+        EXPECT_THROW(FilterOptionStore::operatorPath(code), std::invalid_argument) << code;
+    FilterOptionStore::setDefaultPath("");
+}
+
+TEST_F(OptionStoreTest, AnotherOperatorsFileIsRefusedAndLeftAsItIs) {
+    FilterOptionStore::setDefaultPath(path());
+    std::filesystem::create_directories(folder / "sub");
+    const std::string foreign = "[OPER02|frmA|x]\nstCliente=1\n";
+    std::ofstream(FilterOptionStore::operatorPath("OPER01")) << foreign;
+    FilterOptionStore store = FilterOptionStore::forOperator("OPER01");
+    try {
+        store.setNames("OPER01", "frmA");
+        FAIL() << "a foreign file must be reported";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("não é do operador OPER01"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_THROW(store.save("OPER01", "frmA", "y", FilterOptions {}), std::runtime_error);
+    std::ifstream file(FilterOptionStore::operatorPath("OPER01"));
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), foreign);
+    FilterOptionStore::setDefaultPath("");
+}
+
 } // namespace
 } // namespace pqv::framework

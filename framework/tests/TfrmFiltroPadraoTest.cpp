@@ -42,14 +42,16 @@ protected:
         optionsFile = (std::filesystem::path(testing::TempDir()) /
                        ("pqv-filter-dialog-" + std::to_string(getpid()) + ".ini"))
                           .string();
-        std::filesystem::remove(optionsFile);
         FilterOptionStore::setDefaultPath(optionsFile);
+        for (const char* code : { "OPER01", "OPER02" })
+            std::filesystem::remove(FilterOptionStore::operatorPath(code));
         HostContext context;
         context.operatorCode = "OPER01";
         Morvane::setContext(context);
     }
     ~FilterDialogTest() override {
-        std::filesystem::remove(optionsFile);
+        for (const char* code : { "OPER01", "OPER02" })
+            std::filesystem::remove(FilterOptionStore::operatorPath(code));
         FilterOptionStore::setDefaultPath("");
         Morvane::setContext(HostContext {});
     }
@@ -136,7 +138,7 @@ TEST_F(FilterDialogTest, ACancelledSaveWritesNothing) {
         user.click(d.btfSaveOpc);
         user.click(d.sbtCancel);
     });
-    EXPECT_FALSE(std::filesystem::exists(optionsFile));
+    EXPECT_FALSE(std::filesystem::exists(FilterOptionStore::operatorPath("OPER01")));
     EXPECT_TRUE(dialog.trace.empty());
 }
 
