@@ -31,6 +31,12 @@ public:
     virtual void dataChanged(Field* field) { (void)field; }
     // The data set is about to post or leave edit mode: write pending control text into the fields.
     virtual void updateData() {}
+    // Asked to take the focus for `field` (Field::focusControl): a control that shows the field and can
+    // take the focus does so and returns true.
+    virtual bool focusControl(const Field& field) {
+        (void)field;
+        return false;
+    }
 
 private:
     friend class DataSource;

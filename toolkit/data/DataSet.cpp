@@ -147,6 +147,13 @@ void DataSet::createDataSet() {
     open();
 }
 
+void DataSet::emptyDataSet() {
+    checkBrowseMode();
+    releaseRows();
+    calculateFields();
+    notifyDataChange(nullptr);
+}
+
 void DataSet::close() {
     if (!active())
         return;
@@ -463,6 +470,15 @@ void DataSet::notifyUpdateData() {
     for (DataSource* source : sources)
         if (std::find(m_sources.begin(), m_sources.end(), source) != m_sources.end())
             source->updateData();
+}
+
+bool DataSet::focusControl(const Field& field) {
+    const std::vector<DataSource*> sources = m_sources;
+    for (DataSource* source : sources)
+        if (std::find(m_sources.begin(), m_sources.end(), source) != m_sources.end() &&
+            source->focusControl(field))
+            return true;
+    return false;
 }
 
 void DataSet::updateRecord() {

@@ -69,6 +69,10 @@ public:
     void close();
     // Opens the set empty with its declared fields (close + open when it is open).
     void createDataSet();
+    // Empties an open set in one step: the leave-edit step, then every row and the change log are gone
+    // (nothing is logged, no delete or scroll events) and the data sources get a data change; the set
+    // stays open, browsing. Raises on a closed set.
+    void emptyDataSet();
 
     // Loads a packet: rows, values and change log come from it; on an open set this is close + open.
     // A set without declared fields creates its fields from the packet's columns, anew when they
@@ -155,6 +159,9 @@ public:
     void checkBrowseMode();
     // Asks the data-aware controls to write their pending text into the fields.
     void updateRecord();
+    // Moves the focus to the first data-aware control that shows `field` and can take the focus (a grid
+    // also selects the field's column); false when no control took it.
+    bool focusControl(const Field& field);
 
     // --- Reading other rows (grids) ---------------------------------------------------------------
     // The value and the display text of `field` in the row at position `recNo` (1-based, counted as

@@ -101,6 +101,15 @@ void DataSource::dataChanged(Field* field) {
         onDataChange(*this, field);
 }
 
+bool DataSource::focusControl(const Field& field) {
+    if (!m_enabled)
+        return false;
+    for (DataLink* link : linksSnapshot())
+        if (hasLink(link) && link->focusControl(field))
+            return true;
+    return false;
+}
+
 void DataSource::updateData() {
     if (!m_enabled)
         return;

@@ -50,6 +50,7 @@ private:
     void updateState();
     void dataChanged(Field* field);
     void updateData();
+    bool focusControl(const Field& field);
     std::vector<DataLink*> linksSnapshot() const;
     bool hasLink(DataLink* link) const;
 

@@ -290,6 +290,10 @@ std::string Field::displayText() const {
     return asString();
 }
 
+void Field::focusControl() {
+    m_dataSet->focusControl(*this);
+}
+
 void Field::setText(std::string_view text) {
     if (onSetText)
         onSetText(*this, text);

@@ -77,6 +77,9 @@ public:
     std::string displayText() const;
     // Typed text from a control: onSetText(field, text) when set, else setAsString(text).
     void setText(std::string_view text);
+    // Moves the focus to the data-aware control that shows this field (for a grid: the grid, on this
+    // field's column). Nothing happens when no such control can take the focus.
+    void focusControl();
 
     std::function<void(Field& field, std::string& text, bool displayText)> onGetText;
     std::function<void(Field& field, std::string_view text)> onSetText;

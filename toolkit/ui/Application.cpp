@@ -132,6 +132,8 @@ int Application::showMessage(const MessageRequest& request) {
 }
 
 void Application::release(Form& form) {
+    // The name is free at once, so that the same action can create the form again under it.
+    form.setName({});
     if (std::find(m_released.begin(), m_released.end(), &form) == m_released.end())
         m_released.push_back(&form);
 }

@@ -84,6 +84,7 @@ public:
     int showMessage(const MessageRequest& request);
 
     // Destroys the form once the current user action has ended (at the end of the outermost dispatch).
+    // Its name is given up at once: findComponent no longer finds it, and a new form may take the name.
     void release(Form& form);
     // Destroys the released forms now (when no dispatch is running).
     void processReleases();

@@ -4,6 +4,13 @@
 
 namespace pqv::ui {
 
+void Button::setDefault(bool isDefault) {
+    if (isDefault == m_default)
+        return;
+    m_default = isDefault;
+    notifyChanged(ControlChange::Appearance);
+}
+
 void Button::click() {
     if (m_modalResult != 0) {
         if (Form* f = form())

@@ -78,6 +78,12 @@ public:
     virtual bool acceptsFocus() const { return false; }
     // Whether Tab goes to the control instead of moving the focus to the next control.
     virtual bool wantsTab() const { return false; }
+    // Whether Enter or Escape (`key`) goes to the control itself instead of pressing the form's default
+    // or cancel button.
+    virtual bool wantsDialogKey(int key) const {
+        (void)key;
+        return false;
+    }
     bool canFocus() const { return acceptsFocus() && isEnabledInTree() && isVisibleInTree(); }
     bool focused() const;
     // Moves the focus here from code, with the same exit and enter events as a user's move. Raises when

@@ -33,6 +33,7 @@ public:
     void stateChanged() override { m_grid.stateChanged(); }
     void dataChanged(data::Field* field) override { m_grid.dataSetChanged(field); }
     void updateData() override { m_grid.commitEditor(); }
+    bool focusControl(const data::Field& field) override { return m_grid.focusField(field); }
 
 private:
     DBGrid& m_grid;
@@ -240,6 +241,19 @@ data::Field* DBGrid::selectedField() const {
     return column(m_selectedIndex).field();
 }
 
+bool DBGrid::focusField(const data::Field& field) {
+    int index = -1;
+    for (int i = 0; i < columnCount() && index < 0; ++i)
+        if (columnShown(i) && column(i).field() == &field)
+            index = i;
+    if (index < 0 || !canFocus())
+        return false;
+    setFocus();
+    if (focused())
+        selectColumn(index);
+    return true;
+}
+
 void DBGrid::setSelectedIndex(int index) {
     if (index < 0 || index >= columnCount())
         throw std::out_of_range("Coluna " + std::to_string(index) + " fora da grade \"" + name() + "\".");
@@ -294,6 +308,11 @@ std::string DBGrid::editorText() const {
         return m_editorText;
     data::Field* f = selectedField();
     return f && m_link->active() && rowCount() > 0 ? f->text() : std::string();
+}
+
+bool DBGrid::wantsDialogKey(int) const {
+    data::DataSet* set = m_link->active() ? dataSet() : nullptr;
+    return m_editorModified || (set && isEditing(set->state()));
 }
 
 bool DBGrid::writable() const {

@@ -58,6 +58,8 @@ public:
 
     bool acceptsFocus() const override { return true; }
     bool wantsTab() const override { return hasOption(GridOption::Tabs); }
+    // Enter and Escape stay here while a row or a cell is being edited (to commit, revert or cancel).
+    bool wantsDialogKey(int key) const override;
 
     data::DataSource* dataSource() const;
     void setDataSource(data::DataSource* source);
@@ -82,6 +84,8 @@ public:
     int selectedIndex() const { return m_selectedIndex; }
     void setSelectedIndex(int index);
     data::Field* selectedField() const;
+    // Focuses the grid on the shown column of the field (Field::focusControl); false without one.
+    bool focusField(const data::Field& field);
 
     // The rows as a view shows them: the data set's rows plus a row being inserted.
     int rowCount() const;

@@ -19,6 +19,12 @@ public:
             m_memo.load();
     }
     void updateData() override { m_memo.updateRecord(); }
+    bool focusControl(const data::Field& field) override {
+        if (&field != m_memo.field() || !m_memo.canFocus())
+            return false;
+        m_memo.setFocus();
+        return true;
+    }
 
 private:
     DBMemo& m_memo;

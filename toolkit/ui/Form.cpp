@@ -2,6 +2,8 @@
 
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/Backend.h"
+#include "toolkit/ui/Button.h"
+#include "toolkit/ui/Key.h"
 #include "toolkit/ui/ModalResult.h"
 
 #include <algorithm>
@@ -101,6 +103,43 @@ void Form::selectFirst() {
             return;
         }
     }
+}
+
+namespace {
+
+// The first button of the form, in tab order, that can be pressed and has the property.
+Button* findButton(const Control& parent, bool (Button::*property)() const) {
+    for (Control* child : parent.childrenInTabOrder()) {
+        if (auto* button = dynamic_cast<Button*>(child);
+            button && (button->*property)() && button->isEnabledInTree() && button->isVisibleInTree())
+            return button;
+        if (Button* inside = findButton(*child, property))
+            return inside;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool Form::dialogKey(int key) {
+    if (key == Key::Return) {
+        auto* focusedButton = dynamic_cast<Button*>(m_activeControl);
+        Button* button = focusedButton ? focusedButton : findButton(*this, &Button::isDefault);
+        if (!button)
+            return false;
+        button->click();
+        return true;
+    }
+    if (key != Key::Escape)
+        return false;
+    if (Button* button = findButton(*this, &Button::isCancel)) {
+        button->click();
+        return true;
+    }
+    if (!m_modal)
+        return false;
+    close();
+    return true;
 }
 
 void Form::moveFocus(Control* target) {

@@ -57,6 +57,12 @@ public:
     void selectNext(bool forward = true);
     void selectFirst();
 
+    // Enter or Escape that the focused control does not take for itself: Enter presses the focused
+    // button, else the default button; Escape presses the cancel button, else closes a modal form
+    // without a choice, as its close box does. False when nothing took the key (it then goes on to
+    // the focused control).
+    bool dialogKey(int key);
+
     // Runs onCreate (Application::createForm calls it once, after construction).
     void created();
     void show();

@@ -55,6 +55,10 @@ void MaskEdit::doExit() {
     CustomEdit::doExit();
 }
 
+bool MaskEdit::wantsDialogKey(int key) const {
+    return key == Key::Escape && isMasked() && modified();
+}
+
 void MaskEdit::keyDown(int& key, ShiftState shift) {
     if (key == Key::Escape && isMasked() && modified()) {
         setText(m_textAtEnter);

@@ -28,6 +28,9 @@ public:
     // Raises when a required position is blank.
     void validateEdit() const;
 
+    // Escape undoes a masked edit's typing before it can press a cancel button.
+    bool wantsDialogKey(int key) const override;
+
 protected:
     void doEnter() override;
     void doExit() override;

@@ -16,6 +16,8 @@ public:
         notifyChanged(ControlChange::Appearance);
     }
     std::vector<std::string> lines() const;
+    // Enter starts a new line and Escape stays here, whatever buttons the form has.
+    bool wantsDialogKey(int) const override { return true; }
 
 protected:
     void keyPress(char32_t& ch) override;

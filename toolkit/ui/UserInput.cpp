@@ -44,6 +44,16 @@ bool isModifierKey(int key) {
     return key == Key::Shift || key == Key::Control || key == Key::Menu;
 }
 
+// Enter and Escape for the form's default and cancel buttons, unless the focused control takes them.
+bool dispatchDialogKey(Form& form, int key, ShiftState shift) {
+    if ((key != Key::Return && key != Key::Escape) || shift.has(Modifier::Ctrl) || shift.has(Modifier::Alt))
+        return false;
+    Control* target = form.activeControl();
+    if (target && target->wantsDialogKey(key))
+        return false;
+    return form.dialogKey(key);
+}
+
 // Menu shortcuts of the active form, and for a multiple-document child those of the main window.
 bool dispatchShortCut(Application& app, Form& form, int key, ShiftState shift) {
     if (isModifierKey(key))
@@ -113,7 +123,7 @@ void UserInput::deliverKey(int key, ShiftState shift) {
     Form* form = m_application.activeForm();
     if (!form)
         return;
-    if (dispatchShortCut(m_application, *form, key, shift))
+    if (dispatchShortCut(m_application, *form, key, shift) || dispatchDialogKey(*form, key, shift))
         return;
     Control* target = form->activeControl();
     if (!target || !target->isEnabledInTree() || !target->isVisibleInTree())
@@ -153,7 +163,8 @@ void UserInput::typeText(std::string_view text) {
             if (!form)
                 return;
             KeyStroke stroke = keyForCharacter(ch);
-            if (dispatchShortCut(m_application, *form, stroke.key, stroke.shift))
+            if (dispatchShortCut(m_application, *form, stroke.key, stroke.shift) ||
+                dispatchDialogKey(*form, stroke.key, stroke.shift))
                 return;
             Control* target = form->activeControl();
             if (!target || !target->isEnabledInTree() || !target->isVisibleInTree())

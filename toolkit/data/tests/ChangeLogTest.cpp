@@ -233,6 +233,25 @@ TEST_F(ChangeLog, dataSurvivesEncodingWithItsChangeLog) {
     EXPECT_EQ(copy.data(), set.data());
 }
 
+TEST_F(ChangeLog, emptyDataSetDropsRowsAndLogAndStaysOpen) {
+    editName(1, "changed");
+    deleteCode("2");
+    set.emptyDataSet();
+    EXPECT_EQ(set.state(), DataSetState::Browse);
+    EXPECT_TRUE(set.isEmpty());
+    EXPECT_TRUE(set.eof());
+    EXPECT_TRUE(set.bof());
+    EXPECT_EQ(set.changeCount(), 0);
+    EXPECT_EQ(set.delta().rowCount(), 0u);
+    EXPECT_EQ(set.data().rowCount(), 0u);
+    set.cancelUpdates();
+    EXPECT_TRUE(set.isEmpty());
+    appendRow("9", "again");
+    EXPECT_EQ(names(), (std::vector<std::string> { "again" }));
+    set.close();
+    EXPECT_THROW(set.emptyDataSet(), DataSetError);
+}
+
 TEST_F(ChangeLog, loadingReplacesRowsAndChangeLog) {
     editName(1, "changed");
     set.setData(testPacket(2));

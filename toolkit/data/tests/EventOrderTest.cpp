@@ -188,6 +188,21 @@ const EventOrderCase cases[] = {
       },
       [](DataSet& s) { s.cancelUpdates(); },
       { "DC" } },
+    { "EmptyDataSetRefreshesOnly", loadThreeRows, [](DataSet& s) { s.emptyDataSet(); }, { "DC" } },
+    { "EmptyDataSetWhileEditingModifiedPostsFirst",
+      [](DataSet& s) {
+          loadThreeRows(s);
+          s.edit();
+          s.fieldByName("NAME").setAsString("x");
+      },
+      [](DataSet& s) { s.emptyDataSet(); }, concat({ postSequence, { "DC" } }) },
+    { "EmptyDataSetWhileInsertingUnmodifiedCancelsFirst",
+      [](DataSet& s) {
+          loadThreeRows(s);
+          s.append();
+      },
+      [](DataSet& s) { s.emptyDataSet(); },
+      { "BeforeCancel", "BeforeScroll", "SC:Browse", "DC", "AfterCancel", "AfterScroll", "DC" } },
     { "MergeChangeLogIsSilent",
       [](DataSet& s) {
           loadThreeRows(s);

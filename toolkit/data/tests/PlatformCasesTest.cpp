@@ -75,7 +75,7 @@ TEST_F(PlatformCases, abortInBeforePostKeepsTheEditSilently) {
         set.post();
         FAIL() << "post went through";
     } catch (const Abort& abort) {
-        EXPECT_STREQ(abort.what(), "Operation aborted");
+        EXPECT_STREQ(abort.what(), "Operação cancelada.");
     }
     EXPECT_EQ(set.state(), DataSetState::Edit);
     EXPECT_EQ(set.fieldByName("NAME").asString(), "kept");

@@ -92,6 +92,35 @@ TEST_F(DBMemoTest, WithoutAutoEditTypingIsRefused) {
     EXPECT_EQ(sheet.state(), DataSetState::Browse);
 }
 
+// Field::focusControl: the focus goes to the control that shows the field; a grid also selects the
+// field's column.
+class FocusControlTest : public DBMemoTest {};
+
+TEST_F(FocusControlTest, FocusGoesToTheGridOnTheFieldsColumnOrToTheMemo) {
+    user.focus(outside);
+    traceFocus(grid);
+    traceFocus(memo);
+    app.dispatch([&] { sheet.fieldByName("NMRESPINSPEC").focusControl(); });
+    EXPECT_EQ(form.activeControl(), &grid);
+    EXPECT_EQ(grid.selectedIndex(), 2);
+    app.dispatch([&] { sheet.fieldByName("TXRESPINSAUD").focusControl(); });
+    EXPECT_EQ(form.activeControl(), &memo);
+    EXPECT_EQ(trace, (Events { "dbgPesquisa.enter", "dbgPesquisa.exit", "dreObservacao.enter" }));
+}
+
+TEST_F(FocusControlTest, AFieldWithoutAControlThatCanTakeTheFocusLeavesTheFocusAlone) {
+    user.focus(outside);
+    grid.column(2).setVisible(false);
+    memo.setEnabled(false);
+    app.dispatch([&] {
+        sheet.fieldByName("NMRESPINSPEC").focusControl(); // its column is hidden
+        sheet.fieldByName("TXRESPINSAUD").focusControl(); // the memo is disabled
+        EXPECT_FALSE(sheet.focusControl(sheet.fieldByName("TXRESPINSAUD")));
+    });
+    EXPECT_EQ(form.activeControl(), &outside);
+    EXPECT_TRUE(backend.messages().empty());
+}
+
 class DBTextTest : public DataAwareFixture {};
 
 TEST_F(DBTextTest, ShowsTheDisplayTextAndFollowsTheCurrentRow) {

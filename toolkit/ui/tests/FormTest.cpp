@@ -77,6 +77,24 @@ TEST_F(FormTest, ResultStaysValidWhenTheDialogFreesItself) {
     EXPECT_EQ(app.findComponent("frmDialogo"), nullptr);
 }
 
+TEST_F(FormTest, AFreedFormsNameIsFreeAtOnce) {
+    app.dispatch([&] {
+        Dialog& first = app.createForm<Dialog>("frmDialogo");
+        first.onClose = [](Form&, CloseAction& action) {
+            action = CloseAction::Free;
+        };
+        backend.queueModal([&](Form&) { user.click(first.btnOk); });
+        first.showModal();
+        EXPECT_EQ(app.findComponent("frmDialogo"), nullptr);
+        // The same action opens the dialog again under its name.
+        Dialog& second = app.createForm<Dialog>("frmDialogo");
+        EXPECT_EQ(app.findComponent("frmDialogo"), &second);
+    });
+    ASSERT_EQ(app.forms().size(), 1u);
+    EXPECT_EQ(app.findComponent("frmDialogo"), app.forms()[0]);
+    EXPECT_TRUE(backend.messages().empty());
+}
+
 TEST_F(FormTest, RefusedCloseKeepsTheModalFormOpen) {
     Dialog& dialog = app.createForm<Dialog>("frmDialogo");
     int closeAttempts = 0;
