@@ -2,11 +2,14 @@
 #include "survey/TfrmPesqSatisf.h"
 
 #include "data/SurveyStatus.h"
+#include "filter/CriaFiltroPesqSatisf.h"
 #include "framework/CheckResultServ.h"
 #include "framework/ControlRoutines.h"
 #include "module/UnitState.h"
 #include "rpc/PacketVariant.h"
 #include "server/SurveyServer.h"
+#include "toolkit/data/Abort.h"
+#include "toolkit/ui/ModalResult.h"
 
 namespace pqv::survey {
 
@@ -58,6 +61,32 @@ std::string currentText(const data::DataSet& dataSet, std::string_view fieldName
 }
 
 } // namespace
+
+void TfrmPesqSatisf::sbtFiltroClick(ui::Control&) {
+    filterQuotes();
+}
+
+int TfrmPesqSatisf::filterQuotes() {
+    Filtro().CdFilial = medCdFilial.text();
+    const int outcome = filter::CriaFiltroPesqSatisf();
+    // Also after a cancel: the list comes again with the criteria as they were.
+    DadosPesquisa();
+    repaint();
+    const bool noQuotes = cdsOrca.isEmpty();
+    if (outcome == ui::ModalResult::Cancel && noQuotes) {
+        sbtFiltro.setEnabled(true);
+        HabilitaBotoes();
+        throw data::Abort();
+    }
+    if (noQuotes)
+        framework::SetActivePage(tshPadrao);
+    HabilitaBotoes();
+    return outcome;
+}
+
+void TfrmPesqSatisf::closeQuoteList() {
+    cdsOrca.close();
+}
 
 void TfrmPesqSatisf::DadosPesquisa() {
     if (cdsOrca.active() && !cdsOrca.isEmpty())

@@ -4,6 +4,16 @@
 namespace pqv::survey {
 
 void TfrmPesqSatisf::connectQuoteListEvents() {
+    sbtFiltro.onClick = [this](ui::Control& sender) {
+        sbtFiltroClick(sender);
+    };
+    m_branchPanel = std::make_unique<branch::BranchPanel>(
+        static_cast<branch::BranchPanel::Screen&>(*this),
+        branch::BranchPanel::Parts { panFilial, medCdFilial, btnFilial, edtNmFilial, qryFilial, qryVd_Filial,
+                                     msgPadrao });
+    onActivate = [this](ui::Form& sender) {
+        m_branchPanel->FormActivate(sender);
+    };
     cdsOrca.onCalcFields = [this](data::DataSet& dataSet) {
         cdsOrcaCalcFields(dataSet);
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "branch/BranchPanel.h"
 #include "framework/TADOIBQuery.h"
 #include "framework/TBtnPesquisa.h"
 #include "framework/TNetConnection.h"
@@ -27,7 +28,7 @@ namespace pqv::survey {
 
 // The "Pesquisa de Satisfação" screen (PQV31400): the quotes of a branch with their survey status on the
 // first page, the survey of the current quote on the second, and the branch panel above them.
-class TfrmPesqSatisf : public framework::TfrmPadraoGrid {
+class TfrmPesqSatisf : public framework::TfrmPadraoGrid, private branch::BranchPanel::Screen {
 public:
     TfrmPesqSatisf();
     ~TfrmPesqSatisf() override;
@@ -57,7 +58,13 @@ public:
     std::string currentQuoteStatus() const;
     // Every command off, the quote page shown, the survey page disabled: the state while the branch code
     // is typed, until the next filtering.
-    void switchCommandsOff();
+    void switchCommandsOff() override;
+    void closeQuoteList() override;
+    // The filter command's steps; returns the filter dialog's outcome.
+    int filterQuotes() override;
+    ui::Control& focusOutsidePanel() override { return dbgPadrao; }
+    // The behaviour of the branch panel: checking the code, the lookup, the first activation.
+    branch::BranchPanel& branchPanel() { return *m_branchPanel; }
     // Sets the events of the quote list, the branch panel, the command state and the navigation.
     void connectQuoteListEvents();
 
@@ -123,6 +130,7 @@ private:
     void fillMessages();
 
     std::unique_ptr<server::SurveyServer> m_surveyServer;
+    std::unique_ptr<branch::BranchPanel> m_branchPanel;
 };
 
 } // namespace pqv::survey

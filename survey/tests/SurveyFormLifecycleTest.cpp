@@ -84,7 +84,9 @@ TEST_F(SurveyFormLifecycle, CreationConnectsAndSetsTheInitialState) {
     EXPECT_TRUE(form.netPesqSatisf.connected());
     EXPECT_EQ(form.netPesqSatisf.serverName(), "pqv31400.rdmPesqSatisf");
     EXPECT_EQ(form.netPesqSatisf.port(), server.port());
-    EXPECT_TRUE(framework::Procurar::boPrimVez);
+    // Creation made the first activation pending; showing the form activated it, and that activation
+    // (the host does not fix the branch here) completed.
+    EXPECT_FALSE(framework::Procurar::boPrimVez);
     EXPECT_EQ(surveyUnit().stOperador, server.operatorCode());
     EXPECT_TRUE(form.cdsPesqSatisfAux.active());
     EXPECT_TRUE(form.cdsPesqSatisfAux.isEmpty());

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +180,24 @@ protected:
         application.dispatch(std::forward<Function>(function));
     }
 
+    // The next filter dialog is confirmed (after the steps given) or cancelled by the user.
+    void confirmFilterNext(std::function<void(ui::Form& dialog)> before = {}) {
+        ++filterDialogsQueued;
+        backend.queueModal([this, before](ui::Form& dialog) {
+            --filterDialogsQueued;
+            if (before)
+                before(dialog);
+            user.click(*dynamic_cast<ui::Control*>(dialog.findComponent("sbtConfirma")));
+        });
+    }
+    void cancelFilterNext() {
+        ++filterDialogsQueued;
+        backend.queueModal([this](ui::Form& dialog) {
+            --filterDialogsQueued;
+            user.click(*dynamic_cast<ui::Control*>(dialog.findComponent("sbtCancel")));
+        });
+    }
+
     std::vector<std::string> methodsCalled() const {
         std::vector<std::string> methods;
         for (const server::RecordedCall& call : recorder->calls())
@@ -202,6 +221,8 @@ protected:
     ui::UserInput user { application };
     server::RecordingSurveyServer* recorder = nullptr;
     survey::TfrmPesqSatisf* form = nullptr;
+    // Filter dialogs queued by confirmFilterNext or cancelFilterNext that have not opened yet.
+    int filterDialogsQueued = 0;
 };
 
 inline ServerProcess* SurveyScreen::s_server = nullptr;

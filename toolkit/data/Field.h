@@ -42,6 +42,10 @@ public:
     void setDisplayLabel(std::string label) { m_displayLabel = std::move(label); }
     bool visible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
+    // Width of the field's column in characters, for grids that make their columns from the fields; 0
+    // (until set) leaves the grid's default width.
+    int displayWidth() const { return m_displayWidth; }
+    void setDisplayWidth(int characters) { m_displayWidth = characters > 0 ? characters : 0; }
     const std::string& editMask() const { return m_editMask; }
     void setEditMask(std::string mask) { m_editMask = std::move(mask); }
     bool required() const { return m_required; }
@@ -97,6 +101,7 @@ private:
     FieldKind m_kind;
     std::string m_displayLabel;
     bool m_visible = true;
+    int m_displayWidth = 0;
     std::string m_editMask;
     bool m_required = false;
     bool m_readOnly = false;

@@ -204,6 +204,8 @@ void DBGrid::rebuildDefaultColumns() {
             continue;
         m_columns.push_back(std::make_unique<GridColumn>(*this));
         m_columns.back()->setFieldName(f.fieldName());
+        if (f.displayWidth() > 0)
+            m_columns.back()->setWidth(GridColumn::widthForCharacters(f.displayWidth()));
     }
     if (m_selectedIndex >= columnCount())
         m_selectedIndex = 0;

@@ -32,6 +32,8 @@ public:
     void setTitle(std::string title);
     int width() const { return m_width; }
     void setWidth(int width);
+    // The width in pixels of a column that shows this many characters.
+    static int widthForCharacters(int characters) { return characters * 7 + 4; }
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
     bool visible() const { return m_visible; }

@@ -370,5 +370,19 @@ TEST_F(DBGridTest, CellTextShowsTheRowBeingInserted) {
     EXPECT_TRUE(trace.empty());
 }
 
+TEST(DBGridDefaultColumns, AFieldsDisplayWidthSizesItsColumn) {
+    data::DataSet set;
+    set.addField("CODE", data::FieldType::FixedText, 4);
+    set.addField("NAME", data::FieldType::Text, 30).setDisplayWidth(50);
+    set.createDataSet();
+    data::DataSource source(&set);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    ASSERT_EQ(grid.columnCount(), 2);
+    EXPECT_EQ(grid.column(0).width(), 64);
+    EXPECT_EQ(grid.column(1).width(), GridColumn::widthForCharacters(50));
+    EXPECT_GT(grid.column(1).width(), GridColumn::widthForCharacters(30));
+}
+
 } // namespace
 } // namespace pqv::ui::test
