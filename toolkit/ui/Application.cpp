@@ -3,6 +3,7 @@
 #include "toolkit/data/Abort.h"
 #include "toolkit/ui/Backend.h"
 #include "toolkit/ui/Form.h"
+#include "toolkit/ui/FormWatch.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -125,9 +126,9 @@ void Application::showException(const std::exception& error) {
 }
 
 int Application::showMessage(const MessageRequest& request) {
-    Form* previous = activeForm();
+    const FormWatch previous(activeForm());
     int answer = m_backend->showMessage(request);
-    returnTo(previous);
+    returnTo(previous.form());
     return answer;
 }
 

@@ -3,6 +3,7 @@
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/Backend.h"
 #include "toolkit/ui/Button.h"
+#include "toolkit/ui/FormWatch.h"
 #include "toolkit/ui/Key.h"
 #include "toolkit/ui/ModalResult.h"
 
@@ -311,7 +312,7 @@ int Form::showModal() {
     if (m_modal || visible())
         throw std::logic_error("Não é possível mostrar de forma modal uma janela já visível.");
     const int savedCursor = app.cursor();
-    Form* previous = app.activeForm();
+    const FormWatch previous(app.activeForm());
     m_modalResult = ModalResult::None;
     m_modal = true;
     m_modalClosed = false;
@@ -347,7 +348,7 @@ int Form::showModal() {
     }
     const int result = m_modalResult;
     endModal(true);
-    app.returnTo(previous);
+    app.returnTo(previous.form());
     return result;
 }
 

@@ -34,6 +34,25 @@ public:
 
 class FormTest : public UiFixture {};
 
+TEST_F(FormTest, FormFreedWhileAModalDialogRunsIsNotActivatedAgain) {
+    Form& owner = shownForm("frmDono");
+    int activations = 0;
+    owner.onActivate = [&](Form&) {
+        ++activations;
+    };
+    Dialog& dialog = app.createForm<Dialog>("frmDialogo");
+    backend.queueModal([&](Form&) {
+        app.destroyComponent(owner);
+        user.click(dialog.btnOk);
+    });
+    int result = 0;
+    app.dispatch([&] { result = dialog.showModal(); });
+    EXPECT_EQ(result, ModalResult::Ok);
+    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(app.findComponent("frmDono"), nullptr);
+    EXPECT_NE(app.activeForm(), &owner);
+}
+
 TEST_F(FormTest, ShowModalReturnsTheResultOfTheButtonAndOfClose) {
     struct Case {
         const char* what;
