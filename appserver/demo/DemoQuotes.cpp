@@ -22,22 +22,18 @@ const sys_days lastHeldDay = sys_days(year(2025) / September / 30);
 const std::vector<int> branchWeights { 35, 20, 15, 20, 10 };
 const std::vector<int> statusWeights { 15, 30, 45, 10 }; // not started, pending, closed, concluded
 
-const std::vector<std::string> observations {
-    "Cliente elogiou o atendimento da equipe.",
-    "Garçons muito atenciosos com os convidados.",
-    "Atraso de 20 minutos na montagem.",
-    "Faltou gelo no final da festa.",
-    "Bolo muito elogiado pelos convidados.",
-    "Som alto atrapalhou o jantar.",
-    "Decoração conforme o combinado.",
-    "Cliente pediu mais opções vegetarianas.",
-    "Reposição de bebidas demorou.",
-    "Banheiros limpos durante todo o evento.",
-    "Comida chegou fria em algumas mesas.",
-    "Cliente pretende contratar novamente.",
-    "Recomendou a empresa para a família.",
-    "Mesas montadas antes do horário.",
-    "Houve troca de cardápio de última hora.",
+// What a customer said, by how the answer went: the better half of a scale gets praise, the rest complaints.
+const std::vector<std::string> praises {
+    "Cliente elogiou o atendimento da equipe.", "Garçons muito atenciosos com os convidados.",
+    "Bolo muito elogiado pelos convidados.",    "Decoração conforme o combinado.",
+    "Banheiros limpos durante todo o evento.",  "Cliente pretende contratar novamente.",
+    "Recomendou a empresa para a família.",     "Mesas montadas antes do horário.",
+};
+const std::vector<std::string> complaints {
+    "Atraso de 20 minutos na montagem.",       "Faltou gelo no final da festa.",
+    "Som alto atrapalhou o jantar.",           "Cliente pediu mais opções vegetarianas.",
+    "Reposição de bebidas demorou.",           "Comida chegou fria em algumas mesas.",
+    "Houve troca de cardápio de última hora.", "Poucos garçons para o número de convidados.",
 };
 
 std::string dayText(sys_days day) {
@@ -67,15 +63,18 @@ DemoQuotes::DemoQuotes(const Catalog& catalog, std::int64_t count, std::uint64_t
     if (catalog.branches.empty() || catalog.clients.empty() || catalog.serviceTypes.empty() ||
         catalog.eventTypes.empty())
         throw std::invalid_argument("O catálogo de demonstração está incompleto.");
-    // Good answers are the most frequent: the first of a scale is the best.
-    for (const auto& indicator : catalog.indicators) {
+    // Good answers are the most frequent: the first of a scale is the best. Every third indicator is one
+    // the customers are less happy with, so the results differ from one indicator to the next.
+    for (std::size_t i = 0; i < catalog.indicators.size(); ++i) {
         Scale scale;
+        // Each answer's weight is 2/3 of the one before, or 5/6 on a scale the customers are less happy with.
+        const bool lessHappy = i % 3 == 2;
         int weight = 40;
         for (const auto& answer : catalog.allowedAnswers)
-            if (answer.indicatorKey == indicator.key) {
+            if (answer.indicatorKey == catalog.indicators[i].key) {
                 scale.codes.push_back(answer.code);
                 scale.weights.push_back(weight);
-                weight = std::max(2, weight * 2 / 3);
+                weight = std::max(2, lessHappy ? weight * 5 / 6 : weight * 2 / 3);
             }
         m_scales.push_back(std::move(scale));
     }
@@ -151,9 +150,10 @@ void DemoQuotes::makeQuote(std::int64_t index, std::vector<Quote>& quotes,
         recorded.branchCode = quote.branchCode;
         recorded.quoteNumber = quote.number;
         recorded.indicatorKey = m_catalog.indicators[i].key;
-        recorded.answerCode = scale.codes[m_random.weighted(scale.weights)];
+        const std::size_t chosen = m_random.weighted(scale.weights);
+        recorded.answerCode = scale.codes[chosen];
         if (m_random.percent(15))
-            recorded.observation = m_random.pick(observations);
+            recorded.observation = m_random.pick(2 * chosen < scale.codes.size() ? praises : complaints);
         recorded.operatorCode = surveyOperator;
         recorded.recordedAt =
             timeText(answerDay, m_random.between(8, 18), m_random.between(0, 59), m_random.between(0, 59));

@@ -1,6 +1,7 @@
 #include "appserver/remote/RdmPesqSatisf.h"
 
 #include "appserver/auth/SessionSecret.h"
+#include "appserver/remote/ResultPackets.h"
 #include "appserver/remote/SurveyPackets.h"
 #include "appserver/store/Refusal.h"
 
@@ -232,6 +233,25 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
         return answerOf(m_service.SetFecharPesq(arguments.text(0), arguments.text(1), arguments.text(2),
                                                 arguments.text(3)),
                         [](PesqSatisfService::NoValue) { return Variant(); });
+    });
+    // The survey results screen: the counts as [answers, statuses], the observations as [rows, more].
+    add("GetResultadoPesq", 15, [this](const rpc::Session&, const Arguments& arguments) {
+        return answerOf(m_service.GetResultadoPesq(quoteQuery(arguments)), [](const SurveyResults& results) {
+            VariantArray array;
+            array.push_back(packetValue(ResultPackets::answerCounts(results)));
+            array.push_back(packetValue(ResultPackets::statusCounts(results)));
+            return Variant(std::move(array));
+        });
+    });
+    add("GetObservacoesPesq", 17, [this](const rpc::Session&, const Arguments& arguments) {
+        return answerOf(
+            m_service.GetObservacoesPesq(quoteQuery(arguments), arguments.text(15), arguments.text(16)),
+            [](const SurveyObservations& found) {
+                VariantArray array;
+                array.push_back(packetValue(ResultPackets::observations(found)));
+                array.push_back(Variant(found.more));
+                return Variant(std::move(array));
+            });
     });
     return registry;
 }

@@ -161,4 +161,23 @@ MethodResult<PesqSatisfService::NoValue> PesqSatisfService::SetFecharPesq(const 
     });
 }
 
+MethodResult<SurveyResults> PesqSatisfService::GetResultadoPesq(const QuoteQuery& query) const {
+    return answer<SurveyResults>(
+        [&] { return m_store.surveyResults(quoteFilter(query, StatusRule::PendingCoversNotStarted)); });
+}
+
+MethodResult<SurveyObservations> PesqSatisfService::GetObservacoesPesq(const QuoteQuery& query,
+                                                                       const std::string& indicatorKey,
+                                                                       const std::string& answerCode) const {
+    return answer<SurveyObservations>([&] {
+        const QuoteFilter filter = quoteFilter(query, StatusRule::PendingCoversNotStarted);
+        InputCheck::code(indicatorKey, 10, "indicador");
+        InputCheck::code(answerCode, 5, "código da avaliação");
+        std::optional<std::string> onlyCode;
+        if (!InputCheck::blank(answerCode))
+            onlyCode = answerCode;
+        return m_store.surveyObservations(filter, indicatorKey, onlyCode, observationLimit);
+    });
+}
+
 } // namespace pqv::appserver

@@ -15,9 +15,10 @@
 
 namespace pqv::appserver {
 
-// The six methods of the server object "pqv31400.rdmPesqSatisf" over a store, in records: the checks of
-// what the screen sends, the survey's rules (kept by the store), and a refusal as a Portuguese message in
-// place of an exception. Each call is one transaction of the store. The rules are in docs/server.md.
+// The methods of the server object "pqv31400.rdmPesqSatisf" over a store, in records: the six of the survey
+// screen and the two of the survey results screen. They check what a screen sends, leave the survey's rules
+// to the store, and answer a refusal as a Portuguese message in place of an exception. Each call is one
+// transaction of the store. The rules are in docs/server.md.
 class PesqSatisfService {
 public:
     using NoValue = std::monostate;
@@ -40,6 +41,15 @@ public:
                                         const std::vector<SurveyChange>& changes) const;
     MethodResult<NoValue> SetFecharPesq(const std::string& status, const std::string& branchCode,
                                         const std::string& quoteNumber, const std::string& sequence) const;
+
+    // What the surveys of the quotes of the query add up to (the query as GetOrca takes it).
+    MethodResult<SurveyResults> GetResultadoPesq(const QuoteQuery& query) const;
+    // The recorded answers of one indicator in the quotes of the query, with that answer code only unless
+    // it is blank; newest event first, at most observationLimit rows.
+    MethodResult<SurveyObservations> GetObservacoesPesq(const QuoteQuery& query,
+                                                        const std::string& indicatorKey,
+                                                        const std::string& answerCode) const;
+    static constexpr std::size_t observationLimit = 1000;
 
     static std::string systemClock();
 

@@ -57,6 +57,29 @@ private:
     std::vector<SqlValue> m_parameters;
 };
 
+// The conditions of a quote filter on the quotes of the alias "o", after a WHERE.
+void addQuoteConditions(StatementBuilder& statement, const QuoteFilter& filter) {
+    statement << "o.CDFILIAL = " << statement.bind(filter.branchCode);
+    if (filter.eventDates) {
+        statement << " AND o.DTEVENTO >= " << statement.bind(filter.eventDates->first);
+        statement << " AND o.DTEVENTO <= " << statement.bind(filter.eventDates->last);
+    }
+    if (filter.numberFrom)
+        statement << " AND o.NRORCAEVENTO >= " << statement.bind(*filter.numberFrom);
+    if (filter.numberTo)
+        statement << " AND o.NRORCAEVENTO <= " << statement.bind(*filter.numberTo);
+    if (filter.clientCodes)
+        statement.addInList("o.CDCLIENTE", *filter.clientCodes);
+    if (filter.serviceTypeCodes)
+        statement.addInList("o.CDTPSERVEVEN", *filter.serviceTypeCodes);
+    if (filter.eventTypeCodes)
+        statement.addInList("o.CDTIPOEVENTO", *filter.eventTypeCodes);
+    std::vector<std::string> statusCodes;
+    for (const auto status : filter.statuses)
+        statusCodes.emplace_back(surveyStatusCode(status));
+    statement.addInList("o.IDSTATUSAUDI", statusCodes);
+}
+
 std::string blankToEmpty(std::string_view code) {
     const auto first = code.find_first_not_of(' ');
     if (first == std::string_view::npos)
@@ -224,26 +247,8 @@ void SqlStore::visitQuotes(const QuoteFilter& filter, const QuoteVisitor& visito
         " JOIN TIPOEVENTO e ON e.CDTIPOEVENTO = o.CDTIPOEVENTO"
         " JOIN TIPOSERVEVEN s ON s.CDTPSERVEVEN = o.CDTPSERVEVEN"
         " JOIN CLIENTE c ON c.CDCLIENTE = o.CDCLIENTE"
-        " WHERE o.CDFILIAL = ");
-    statement << statement.bind(filter.branchCode);
-    if (filter.eventDates) {
-        statement << " AND o.DTEVENTO >= " << statement.bind(filter.eventDates->first);
-        statement << " AND o.DTEVENTO <= " << statement.bind(filter.eventDates->last);
-    }
-    if (filter.numberFrom)
-        statement << " AND o.NRORCAEVENTO >= " << statement.bind(*filter.numberFrom);
-    if (filter.numberTo)
-        statement << " AND o.NRORCAEVENTO <= " << statement.bind(*filter.numberTo);
-    if (filter.clientCodes)
-        statement.addInList("o.CDCLIENTE", *filter.clientCodes);
-    if (filter.serviceTypeCodes)
-        statement.addInList("o.CDTPSERVEVEN", *filter.serviceTypeCodes);
-    if (filter.eventTypeCodes)
-        statement.addInList("o.CDTIPOEVENTO", *filter.eventTypeCodes);
-    std::vector<std::string> statusCodes;
-    for (const auto status : filter.statuses)
-        statusCodes.emplace_back(surveyStatusCode(status));
-    statement.addInList("o.IDSTATUSAUDI", statusCodes);
+        " WHERE ");
+    addQuoteConditions(statement, filter);
     statement << " ORDER BY o.NRORCAEVENTO";
 
     // Not run again on a conflict: the visitor has seen the rows already.
@@ -553,6 +558,77 @@ void SqlStore::load(const Catalog& catalog, const QuoteBatches& batches) {
                 writeQuotes(connection, quotes, answers);
         },
         1);
+}
+
+SurveyResults SqlStore::surveyResults(const QuoteFilter& filter) {
+    // The surveys are the matching quotes whose survey was started; each indicator's unanswered ones are
+    // those that hold no answer code for it (none recorded, or an observation only).
+    StatementBuilder answers("WITH q AS (SELECT o.CDFILIAL, o.NRORCAEVENTO FROM ORCAEVENTO o WHERE ");
+    addQuoteConditions(answers, filter);
+    answers << " AND o.IDSTATUSAUDI <> ''),"
+               " c AS (SELECT r.CDINSPECAO, r.CDRESPINSPEC, COUNT(*) AS n FROM q"
+               "   JOIN RESPINSAUD r ON r.CDFILIAL = q.CDFILIAL AND r.NRORCAEVENTO = q.NRORCAEVENTO"
+               "   WHERE r.CDRESPINSPEC IS NOT NULL GROUP BY r.CDINSPECAO, r.CDRESPINSPEC)"
+               " SELECT i.CDARVINSPEC, i.CDINSPECAO, i.NMINSPECAO, a.CDRESPINSPEC, a.NMRESPINSPEC,"
+               " CAST(COALESCE(c.n, 0) AS BIGINT),"
+               " CAST((SELECT COUNT(*) FROM q) - COALESCE(SUM(c.n) OVER (PARTITION BY i.CDINSPECAO), 0)"
+               "   AS BIGINT)"
+               " FROM INSPECAO i"
+               " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = i.CDINSPECAO"
+               " LEFT JOIN c ON c.CDINSPECAO = a.CDINSPECAO AND c.CDRESPINSPEC = a.CDRESPINSPEC"
+               " ORDER BY i.CDARVINSPEC, i.CDINSPECAO, a.NRORDEM";
+    StatementBuilder statuses("SELECT o.IDSTATUSAUDI, COUNT(*) FROM ORCAEVENTO o WHERE ");
+    addQuoteConditions(statuses, filter);
+    statuses << " GROUP BY o.IDSTATUSAUDI";
+
+    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        SurveyResults results;
+        connection.query(answers.text(), answers.parameters(), [&](const SqlRow& row) {
+            results.answers.push_back({ row.string(0), row.string(1), row.string(2), row.string(3),
+                                        row.string(4), row.integer(5), row.integer(6) });
+        });
+        for (const auto status : { SurveyStatus::NotStarted, SurveyStatus::Pending, SurveyStatus::Closed,
+                                   SurveyStatus::Concluded })
+            results.statuses.push_back({ status, 0 });
+        connection.query(statuses.text(), statuses.parameters(), [&](const SqlRow& row) {
+            const auto status = storedStatus(row.text(0));
+            results.statuses[static_cast<std::size_t>(status)].quotes = row.integer(1);
+        });
+        return results;
+    });
+}
+
+SurveyObservations SqlStore::surveyObservations(const QuoteFilter& filter, const std::string& indicatorKey,
+                                                const std::optional<std::string>& answerCode,
+                                                std::size_t limit) {
+    StatementBuilder statement(
+        "SELECT o.CDFILIAL, o.NRORCAEVENTO, o.DTEVENTO, o.CDCLIENTE, c.NMFANTCLIE, r.CDRESPINSPEC,"
+        " a.NMRESPINSPEC, r.TXRESPINSAUD, r.CDOPERADOR"
+        " FROM ORCAEVENTO o"
+        " JOIN RESPINSAUD r ON r.CDFILIAL = o.CDFILIAL AND r.NRORCAEVENTO = o.NRORCAEVENTO"
+        " JOIN CLIENTE c ON c.CDCLIENTE = o.CDCLIENTE"
+        " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = r.CDINSPECAO AND a.CDRESPINSPEC = r.CDRESPINSPEC"
+        " WHERE ");
+    addQuoteConditions(statement, filter);
+    statement << " AND r.CDINSPECAO = " << statement.bind(indicatorKey);
+    if (answerCode)
+        statement << " AND r.CDRESPINSPEC = " << statement.bind(*answerCode);
+    // One row more than asked tells whether there are more.
+    statement << " ORDER BY o.DTEVENTO DESC, o.NRORCAEVENTO DESC LIMIT "
+              << statement.bind(static_cast<std::int64_t>(limit) + 1);
+
+    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        SurveyObservations found;
+        connection.query(statement.text(), statement.parameters(), [&](const SqlRow& row) {
+            if (found.rows.size() == limit) {
+                found.more = true;
+                return;
+            }
+            found.rows.push_back({ row.string(0), row.string(1), row.string(2), row.string(3), row.string(4),
+                                   row.string(5), row.string(6), row.string(7), row.string(8) });
+        });
+        return found;
+    });
 }
 
 } // namespace pqv::appserver

@@ -26,6 +26,10 @@ public:
     std::vector<AllowedAnswer> allowedAnswers(const std::string& indicatorKey) override;
     std::vector<RecordedAnswer> recordedAnswers(const QuoteKey& key) override;
     std::optional<Operator> findOperator(const std::string& code) override;
+    SurveyResults surveyResults(const QuoteFilter& filter) override;
+    SurveyObservations surveyObservations(const QuoteFilter& filter, const std::string& indicatorKey,
+                                          const std::optional<std::string>& answerCode,
+                                          std::size_t limit) override;
     void applySurveyChanges(const SurveyChangeSet& changeSet) override;
     void changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status) override;
     void saveOperator(const Operator& op) override;

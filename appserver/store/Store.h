@@ -11,6 +11,8 @@
 #include "appserver/model/RecordedAnswer.h"
 #include "appserver/model/SurveyChangeSet.h"
 #include "appserver/model/SurveyItem.h"
+#include "appserver/model/SurveyObservation.h"
+#include "appserver/model/SurveyResults.h"
 #include "appserver/model/SurveyStatus.h"
 #include "appserver/store/SetupLock.h"
 
@@ -53,6 +55,14 @@ public:
     virtual std::vector<AllowedAnswer> allowedAnswers(const std::string& indicatorKey) = 0;
     virtual std::vector<RecordedAnswer> recordedAnswers(const QuoteKey& key) = 0;
     virtual std::optional<Operator> findOperator(const std::string& code) = 0;
+    // What the surveys of the quotes that pass the filter add up to: one aggregate query for the answers,
+    // one for the statuses, in one read.
+    virtual SurveyResults surveyResults(const QuoteFilter& filter) = 0;
+    // The recorded answers of one indicator in the quotes that pass the filter (with that answer code
+    // only, when given), newest event first (then highest quote number), at most limit rows.
+    virtual SurveyObservations surveyObservations(const QuoteFilter& filter, const std::string& indicatorKey,
+                                                  const std::optional<std::string>& answerCode,
+                                                  std::size_t limit) = 0;
 
     // Applies a survey sheet's change log whole or not at all (rules in docs/server.md).
     virtual void applySurveyChanges(const SurveyChangeSet& changeSet) = 0;

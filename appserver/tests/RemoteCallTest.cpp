@@ -1,3 +1,4 @@
+#include "appserver/remote/ResultPackets.h"
 #include "appserver/remote/SurveyPackets.h"
 #include "appserver/tests/support/RemoteFixture.h"
 #include "appserver/tests/support/ServiceTest.h"
@@ -115,6 +116,41 @@ TEST_P(RemoteCallTest, SurveyAndAnswerPacketsCarryTheScreensFields) {
     EXPECT_EQ(answers.fields(), SurveyPackets::answerFields());
     ASSERT_EQ(answers.rowCount(), 3u);
     EXPECT_EQ(answers.value(1, "NMRESPINSPEC").text(), "Não");
+}
+
+TEST_P(RemoteCallTest, SurveyResultsAnswerTheCountsAndTheObservationsAsPackets) {
+    auto client = connect();
+    const Variant results = client->call("GetResultadoPesq", quoteArguments("124"));
+    const auto& counts = valueOf(results).toArray();
+    ASSERT_EQ(counts.size(), 2u);
+    const data::Packet answers = packetOf(counts[0]);
+    EXPECT_EQ(answers.fields(), ResultPackets::answerCountFields());
+    ASSERT_EQ(answers.rowCount(), 11u);
+    EXPECT_EQ(answers.value(1, "NMRESPINSPEC").text(), "Bom");
+    EXPECT_EQ(answers.value(1, "QTRESPOSTA").integer(), 1);
+    EXPECT_EQ(answers.value(3, "QTRESPOSTA").integer(), 3);
+    EXPECT_EQ(answers.value(3, "QTSEMRESPOSTA").integer(), 1);
+    const data::Packet statuses = packetOf(counts[1]);
+    EXPECT_EQ(statuses.fields(), ResultPackets::statusCountFields());
+    ASSERT_EQ(statuses.rowCount(), 4u);
+    EXPECT_EQ(statuses.value(1, "IDSTATUSAUDI").text(), "1");
+    EXPECT_EQ(statuses.value(1, "QTORCAMENTO").integer(), 2);
+
+    VariantArray arguments = quoteArguments("124");
+    arguments.push_back("I1");
+    arguments.push_back("BO");
+    const Variant observations = client->call("GetObservacoesPesq", arguments);
+    const auto& found = valueOf(observations).toArray();
+    ASSERT_EQ(found.size(), 2u);
+    const data::Packet rows = packetOf(found[0]);
+    EXPECT_EQ(rows.fields(), ResultPackets::observationFields());
+    ASSERT_EQ(rows.rowCount(), 1u);
+    EXPECT_EQ(rows.value(0, "DTEVENTO").text(), "15/06/2024");
+    EXPECT_EQ(rows.value(0, "TXRESPINSAUD").text(), "Equipe chegou 10 minutos antes");
+    EXPECT_FALSE(found[1].toBool());
+
+    EXPECT_THAT(refusalOf(client->call("GetObservacoesPesq", quoteArguments("124"))),
+                HasSubstr("espera 17 argumentos e recebeu 15"));
 }
 
 TEST_P(RemoteCallTest, SavingErasingAndClosingThroughTheSheetsDelta) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "appserver/model/SurveyObservation.h"
+#include "appserver/model/SurveyResults.h"
+
+#include "toolkit/data/Packet.h"
+
+#include <vector>
+
+namespace pqv::appserver {
+
+// The data packets of the survey results screen, as the server builds them.
+class ResultPackets {
+public:
+    // One row per indicator and allowed answer: CDARVINSPEC 10, CDINSPECAO 10, NMINSPECAO 200,
+    // CDRESPINSPEC 5, NMRESPINSPEC 50, QTRESPOSTA (surveys with that answer) and QTSEMRESPOSTA (surveys
+    // where the indicator has no answer), both Integer.
+    static std::vector<data::FieldDef> answerCountFields();
+    // One row per status: IDSTATUSAUDI 1, QTORCAMENTO Integer.
+    static std::vector<data::FieldDef> statusCountFields();
+    // CDFILIAL 4, NRORCAEVENTO 10, DTEVENTO 10 ("DD/MM/YYYY"), CDCLIENTE 21, NMFANTCLIE 50,
+    // CDRESPINSPEC 5, NMRESPINSPEC 50, TXRESPINSAUD 200, CDOPERADOR 12.
+    static std::vector<data::FieldDef> observationFields();
+
+    static data::Packet answerCounts(const SurveyResults& results);
+    static data::Packet statusCounts(const SurveyResults& results);
+    static data::Packet observations(const SurveyObservations& observations);
+};
+
+} // namespace pqv::appserver
