@@ -90,7 +90,7 @@ void TfrmPesqSatisf::closeQuoteList() {
 
 void TfrmPesqSatisf::DadosPesquisa() {
     if (cdsOrca.active() && !cdsOrca.isEmpty())
-        cdsOrca.createDataSet();
+        cdsOrca.emptyDataSet();
     const std::string status = statusString(Filtro());
     if (status == "1" || status == "12") {
         const rpc::Variant value =

@@ -173,6 +173,9 @@ void TfrmPesqSatisf::buildQuotePage() {
     dbtNome.setDataSource(&dtsOrca);
     dbtNome.setDataField("NMORCA");
     dbnPadrao.setDataSource(&dtsOrca);
+    // The quote list is read-only: its navigator only moves.
+    dbnPadrao.setVisibleButtons({ ui::NavigateButton::First, ui::NavigateButton::Prior,
+                                  ui::NavigateButton::Next, ui::NavigateButton::Last });
 }
 
 void TfrmPesqSatisf::buildSurveyPage() {

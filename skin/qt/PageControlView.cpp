@@ -64,7 +64,7 @@ void PageControlView::pagesChanged() {
         ui::TabSheet* page = pages[i];
         m_tabs->setTabText(index, toQString(page->caption()));
         m_tabs->setTabVisible(index, page->tabVisible());
-        // A disabled page keeps a clickable tab: only its text is greyed.
+        // A disabled page keeps its tab, greyed; the model refuses the user a click on it.
         m_tabs->setTabTextColor(index, page->enabled() ? enabledText : disabledText);
         m_tabs->setTabData(index, QVariant::fromValue(static_cast<void*>(page)));
         if (ControlView* view = formView().viewOf(page)) {

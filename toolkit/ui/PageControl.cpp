@@ -91,7 +91,7 @@ void PageControl::setActivePage(TabSheet* page) {
 }
 
 void PageControl::selectByUser(TabSheet& page) {
-    if (page.pageControl() != this || !page.tabVisible() || &page == m_activePage)
+    if (!selectableByUser(page) || &page == m_activePage)
         return;
     bool allowChange = true;
     if (onChanging)
@@ -102,6 +102,10 @@ void PageControl::selectByUser(TabSheet& page) {
     if (m_activePage != &page)
         return;
     runChange();
+}
+
+bool PageControl::selectableByUser(const TabSheet& page) const {
+    return page.pageControl() == this && page.tabVisible() && page.enabled();
 }
 
 void PageControl::childAdded(Control& child) {
@@ -128,9 +132,10 @@ void PageControl::keyDown(int& key, ShiftState shift) {
         key == Key::Left || (key == Key::Tab && shift.has(Modifier::Ctrl) && shift.has(Modifier::Shift));
     if (!next && !previous)
         return;
+    // The tabs the user can choose, with the active one among them to count from.
     std::vector<TabSheet*> tabs;
     for (TabSheet* page : pages()) {
-        if (page->tabVisible())
+        if (page == m_activePage || selectableByUser(*page))
             tabs.push_back(page);
     }
     if (tabs.empty())

@@ -6,9 +6,9 @@ namespace pqv::ui {
 
 class PageControl;
 
-// A page of a page control. Only the active page is shown. A disabled page still has a clickable tab and
-// can be viewed, but the controls on it are disabled. A page whose tab is hidden can still be made
-// active from code.
+// A page of a page control. Only the active page is shown. A disabled page keeps its tab, drawn
+// disabled, which the user cannot choose; made active from code it can be viewed, but the controls on it
+// are disabled. A page whose tab is hidden can still be made active from code.
 class TabSheet : public Control {
 public:
     TabSheet() { setTabStop(false); }

@@ -201,7 +201,8 @@ void UserInput::chooseMenu(MenuItem& item) {
 
 void UserInput::selectTab(PageControl& pageControl, TabSheet& page) {
     m_application.dispatch([&] {
-        if (!reachable(pageControl))
+        // A tab the user cannot choose does nothing at all: not even the focus moves.
+        if (!reachable(pageControl) || !pageControl.selectableByUser(page))
             return;
         if (pageControl.canFocus()) {
             if (!bringToFocus(pageControl))

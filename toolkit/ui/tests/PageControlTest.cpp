@@ -2,6 +2,7 @@
 
 #include "toolkit/data/Abort.h"
 #include "toolkit/ui/Edit.h"
+#include "toolkit/ui/Key.h"
 #include "toolkit/ui/PageControl.h"
 #include "toolkit/ui/TabSheet.h"
 
@@ -66,9 +67,34 @@ TEST_F(PageControlTest, ChangingMayRefuseTheChange) {
     EXPECT_TRUE(trace.empty());
 }
 
-TEST_F(PageControlTest, DisabledPageKeepsItsTabButDisablesItsControls) {
+TEST_F(PageControlTest, TheTabOfADisabledPageRefusesTheUserByClickAndByKeyboard) {
+    traceFocus(edtNaPadrao);
+    user.focus(edtNaPadrao);
+    trace.clear();
     tshPesquisa.setEnabled(false);
     user.selectTab(pgcPadrao, tshPesquisa);
+    EXPECT_EQ(pgcPadrao.activePage(), &tshPadrao);
+    EXPECT_TRUE(trace.empty()); // no exit of the focused control, no changing, no change
+    EXPECT_EQ(form.activeControl(), &edtNaPadrao);
+
+    user.focus(pgcPadrao);
+    trace.clear();
+    for (int key : { Key::Right, Key::Left })
+        user.pressKey(pgcPadrao, key);
+    user.pressKey(pgcPadrao, Key::Tab, ShiftState { Modifier::Ctrl });
+    EXPECT_EQ(pgcPadrao.activePage(), &tshPadrao);
+    EXPECT_TRUE(trace.empty());
+
+    // Enabled again, it is chosen as any tab.
+    tshPesquisa.setEnabled(true);
+    user.pressKey(pgcPadrao, Key::Right);
+    EXPECT_EQ(pgcPadrao.activePage(), &tshPesquisa);
+    EXPECT_EQ(trace, (std::vector<std::string> { "changing", "change tshPesquisa" }));
+}
+
+TEST_F(PageControlTest, ADisabledPageShownFromCodeDisablesItsControls) {
+    tshPesquisa.setEnabled(false);
+    pgcPadrao.setActivePage(&tshPesquisa);
     EXPECT_EQ(pgcPadrao.activePage(), &tshPesquisa);
     EXPECT_FALSE(edtNaPesquisa.isEnabledInTree());
     EXPECT_FALSE(edtNaPesquisa.canFocus());
