@@ -1,5 +1,6 @@
 #include "filter/TfrmFiltroPesqSatisf.h"
 
+#include "toolkit/data/Field.h"
 #include "toolkit/ui/Color.h"
 
 namespace pqv::filter {
@@ -48,8 +49,11 @@ void prepareNumberEdit(ui::MaskEdit& edit, ui::Control& group, int top) {
 // The size a text field takes when its form gives it none.
 constexpr int defaultTextSize = 20;
 
-void declareLookupField(framework::TADOIBQuery& query, const char* name, int size, const char* label) {
-    query.addField(name, data::FieldType::Text, size).setDisplayLabel(label);
+data::Field& declareLookupField(framework::TADOIBQuery& query, const char* name, int size,
+                                const char* label) {
+    data::Field& field = query.addField(name, data::FieldType::Text, size);
+    field.setDisplayLabel(label);
+    return field;
 }
 
 } // namespace
@@ -113,7 +117,7 @@ void TfrmFiltroPesqSatisf::buildListGroup(ui::GroupBox& group, const char* capti
     lista.setBounds({ 10, 44, 70, 17 });
     picker.setParent(&group);
     picker.setHint("Pesquisar");
-    picker.setGlyph("pesquisar");
+    picker.setGlyph("lookup");
     picker.setFlat(true);
     picker.setBounds({ 84, 40, 24, 24 });
     picker.setEnabled(false);
@@ -138,7 +142,7 @@ void TfrmFiltroPesqSatisf::buildLookupQueries() {
     qryCliente.setSql({ "SELECT CDCLIENTE, NMFANTCLIE ", "  FROM CLIENTE ", "ORDER BY CDCLIENTE" });
 
     declareLookupField(qryTipoEvento, "CDTIPOEVENTO", 2, "Código");
-    declareLookupField(qryTipoEvento, "NMTIPOEVENTO", 30, "Nome");
+    declareLookupField(qryTipoEvento, "NMTIPOEVENTO", 30, "Nome").setDisplayWidth(30);
     declareLookupField(qryTipoServico, "CDTPSERVEVEN", 3, "Código");
     declareLookupField(qryTipoServico, "NMTPSERVEVEN", 30, "Nome");
     declareLookupField(qryCliente, "CDCLIENTE", defaultTextSize, "Código");

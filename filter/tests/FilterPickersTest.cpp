@@ -102,6 +102,7 @@ TEST_F(FilterPickers, TheQueriesAreTheScreensOwnAndStayOpen) {
         EXPECT_TRUE(d.qryTipoEvento.active()) << "kept open while the dialog lives";
         EXPECT_EQ(d.qryTipoEvento.fieldByName("CDTIPOEVENTO").displayLabel(), "Código");
         EXPECT_EQ(d.qryTipoEvento.fieldByName("NMTIPOEVENTO").displayLabel(), "Nome");
+        EXPECT_EQ(d.qryTipoEvento.fieldByName("NMTIPOEVENTO").displayWidth(), 30);
         EXPECT_EQ(d.qryCliente.fieldByName("NMFANTCLIE").displayLabel(), "Nome Fantasia");
         EXPECT_EQ(d.qryCliente.fieldByName("NMFANTCLIE").size(), 50);
         user.click(d.sbtCancel);
