@@ -13,6 +13,15 @@ struct FrameLimits {
     std::size_t maxDepth { 16 };
     // Elements of any one array. Data packets are carried as bytes and do not count here.
     std::size_t maxArrayElements { 65536 };
+    // The memory a decoded value may take: this much for any frame, plus decodeBytesPerByte for each byte
+    // of the frame. A byte on the wire can ask for a whole variant (a nil in an array), so without this a
+    // frame could cost dozens of times its size.
+    std::size_t decodeBaseBytes { 256u * 1024u };
+    std::size_t decodeBytesPerByte { 4 };
+
+    std::size_t decodeBudget(std::size_t frameBytes) const {
+        return decodeBaseBytes + decodeBytesPerByte * frameBytes;
+    }
 };
 
 } // namespace pqv::rpc

@@ -109,8 +109,8 @@ void ServerConnection::waitUntilReadable() {
 
 // Handles the complete frames in the inbox, one by one, each answered before the next is looked at.
 ServerConnection::Progress ServerConnection::handleReceived() {
-    const FrameLimits& limits = m_context->settings.limits;
     for (;;) {
+        const FrameLimits limits = frameLimits();
         if (m_inbox.size() < Frame::HeaderSize) {
             m_missing = 0;
             return Progress::NeedBytes;
@@ -144,6 +144,14 @@ ServerConnection::Progress ServerConnection::handleReceived() {
             return Progress::Stopped;
         }
     }
+}
+
+FrameLimits ServerConnection::frameLimits() const {
+    FrameLimits limits = m_context->settings.limits;
+    if (!m_session) {
+        limits.maxFrameBytes = std::min(limits.maxFrameBytes, m_context->settings.maxFrameBytesBeforeSession);
+    }
+    return limits;
 }
 
 // Answers one message into m_outgoing; empty when the connection is being closed instead.

@@ -41,6 +41,8 @@ private:
     void receive();
     void waitUntilReadable();
     Progress handleReceived();
+    // The limits of the next frame: small until the session has started.
+    FrameLimits frameLimits() const;
     std::optional<AfterSend> handleMessage(Message& message);
     AfterSend handleSessionStart(const Message& message);
     void handleCall(Message& message);

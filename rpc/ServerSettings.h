@@ -25,7 +25,11 @@ struct ServerSettings {
     std::chrono::milliseconds idleTimeout { std::chrono::minutes(30) };
     // How long a connection that is being closed for a fault waits for its peer to read the reason.
     std::chrono::milliseconds closingGrace { std::chrono::seconds(2) };
+    // What a frame may hold once the connection's session has started.
     FrameLimits limits;
+    // Until then a frame is at most this long (a session start is a few hundred bytes), so that a peer
+    // that has not shown a secret holds little of the server's memory.
+    std::size_t maxFrameBytesBeforeSession { 64 * 1024 };
 };
 
 } // namespace pqv::rpc

@@ -1,4 +1,4 @@
-#include "RawConnection.h"
+#include "RawSession.h"
 #include "TestServer.h"
 
 #include "rpc/ConnectionError.h"
@@ -19,18 +19,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
-
-Variant sessionStartOf(const std::string& objectName = TestServer::ObjectName) {
-    return Message::sessionStart(objectName, TestServer::GoodOperator, TestServer::GoodSecret).toVariant();
-}
-
-// Starts a session on a raw connection and checks that it was accepted.
-void startRawSession(RawConnection& raw) {
-    raw.sendMessage(sessionStartOf());
-    const auto answer = raw.readMessage();
-    ASSERT_TRUE(answer.has_value());
-    ASSERT_EQ(*answer, Variant(VariantArray { 3, Variant() }));
-}
 
 TEST(Server, answersWithTheResultOfTheMethod) {
     TestServer server;
@@ -136,13 +124,6 @@ struct GarbageCase {
     const char* reasonPart;
     friend std::ostream& operator<<(std::ostream& stream, const GarbageCase& c) { return stream << c.name; }
 };
-
-std::string frameOf(const std::string& body) {
-    const auto size = body.size();
-    return std::string { static_cast<char>(size >> 24), static_cast<char>(size >> 16),
-                         static_cast<char>(size >> 8), static_cast<char>(size) } +
-           body;
-}
 
 class ServerGarbage : public ::testing::TestWithParam<GarbageCase> {};
 
