@@ -45,8 +45,13 @@ void EditView::syncText() {
         m_line->setText(text);
     if (m_mouseDown)
         return;
-    if (m_edit.selectionLength() > 0)
-        m_line->setSelection(m_edit.selectionStart(), m_edit.selectionLength());
+    const int start = m_edit.selectionStart();
+    const int length = m_edit.selectionLength();
+    // The caret stands at the end where the selection grows (Shift+Left puts it at the start).
+    if (length > 0 && m_edit.caretPosition() == start)
+        m_line->setSelection(start + length, -length);
+    else if (length > 0)
+        m_line->setSelection(start, length);
     else
         m_line->setCursorPosition(m_edit.caretPosition());
 }
@@ -69,8 +74,7 @@ void EditView::copySelectionToModel() {
     if (start == m_edit.selectionStart() && length == m_edit.selectionLength() &&
         (length > 0 || start == m_edit.caretPosition()))
         return;
-    ui::CustomEdit* edit = &m_edit;
-    formView().skin().application().dispatch([edit, start, length] { edit->select(start, length); });
+    input().placeCaret(m_edit, start, length);
 }
 
 } // namespace pqv::skin

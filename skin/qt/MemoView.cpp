@@ -93,8 +93,7 @@ void MemoView::copySelectionToModel() {
     const QTextCursor cursor = m_text->textCursor();
     const int start = toModelPosition(model, cursor.selectionStart());
     const int end = toModelPosition(model, cursor.selectionEnd());
-    ui::Memo* memo = &m_memo;
-    formView().skin().application().dispatch([memo, start, end] { memo->select(start, end - start); });
+    input().placeCaret(m_memo, start, end - start);
 }
 
 } // namespace pqv::skin

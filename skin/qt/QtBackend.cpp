@@ -3,11 +3,13 @@
 #include "skin/qt/BusyIndicator.h"
 #include "skin/qt/FormWindows.h"
 #include "skin/qt/MessageDialog.h"
+#include "skin/qt/Texts.h"
 
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/Form.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -157,6 +159,14 @@ void QtBackend::setBusyAnimation(bool visible) {
 
 bool QtBackend::busyAnimation() const {
     return m_busy && m_busy->running();
+}
+
+std::string QtBackend::clipboardText() const {
+    return toUtf8(QGuiApplication::clipboard()->text());
+}
+
+void QtBackend::setClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(toQString(text));
 }
 
 void QtBackend::repaint(ui::Form& form) {

@@ -27,6 +27,9 @@ public:
     void setCursor(int cursor) override;
     void setBusyAnimation(bool visible) override;
     void repaint(ui::Form& form) override;
+    // The system clipboard.
+    std::string clipboardText() const override;
+    void setClipboardText(const std::string& text) override;
 
     int cursor() const { return m_cursor; }
     bool busyAnimation() const;

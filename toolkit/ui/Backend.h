@@ -2,6 +2,8 @@
 
 #include "toolkit/ui/MessageRequest.h"
 
+#include <string>
+
 namespace pqv::ui {
 
 class Form;
@@ -25,6 +27,13 @@ public:
     virtual void setBusyAnimation(bool visible) = 0;
     // The form is to be drawn now, before the current user action goes on.
     virtual void repaint(Form& form) = 0;
+    // The text on the clipboard, which edits cut, copy and paste through. Without a platform clipboard
+    // the backend keeps the text itself.
+    virtual std::string clipboardText() const { return m_clipboard; }
+    virtual void setClipboardText(const std::string& text) { m_clipboard = text; }
+
+private:
+    std::string m_clipboard;
 };
 
 } // namespace pqv::ui

@@ -1,9 +1,12 @@
 #include "toolkit/ui/CustomEdit.h"
 
+#include "toolkit/ui/Application.h"
+#include "toolkit/ui/Backend.h"
 #include "toolkit/ui/Key.h"
 #include "toolkit/ui/Utf8.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace pqv::ui {
 
@@ -42,13 +45,28 @@ void CustomEdit::select(int start, int length) {
     length = std::clamp(length, 0, size - start);
     m_selectionStart = start;
     m_selectionLength = length;
+    m_anchor = start;
     m_caret = start + length;
     notifyChanged(ControlChange::Text);
 }
 
 void CustomEdit::setCaret(int position) {
     m_caret = std::clamp(position, 0, length());
+    m_anchor = m_caret;
     m_selectionLength = 0;
+    notifyChanged(ControlChange::Text);
+}
+
+void CustomEdit::moveCaret(int position, bool extend) {
+    if (!extend) {
+        setCaret(position);
+        return;
+    }
+    if (m_selectionLength == 0)
+        m_anchor = m_caret;
+    m_caret = std::clamp(position, 0, length());
+    m_selectionStart = std::min(m_anchor, m_caret);
+    m_selectionLength = std::abs(m_caret - m_anchor);
     notifyChanged(ControlChange::Text);
 }
 
@@ -57,6 +75,7 @@ void CustomEdit::replaceText(std::u32string text, int caret, bool byUser) {
     m_chars = std::move(text);
     m_selectionLength = 0;
     m_caret = std::clamp(caret, 0, length());
+    m_anchor = m_caret;
     if (byUser)
         m_modified = true;
     notifyChanged(ControlChange::Text);
@@ -69,27 +88,97 @@ void CustomEdit::doEnter() {
     Control::doEnter();
 }
 
-void CustomEdit::keyDown(int& key, ShiftState) {
+void CustomEdit::keyDown(int& key, ShiftState shift) {
+    const bool extend = shift.has(Modifier::Shift);
+    const bool ctrl = shift.has(Modifier::Ctrl) && !shift.has(Modifier::Alt);
     switch (key) {
     case Key::Delete:
-        if (beginUserEdit())
+        if (extend && !ctrl)
+            cutToClipboard();
+        else if (beginUserEdit())
             deleteForward();
         break;
+    case Key::Insert:
+        if (ctrl && !extend)
+            copyToClipboard();
+        else if (extend && !ctrl)
+            pasteFromClipboard();
+        break;
     case Key::Home:
-        setCaret(0);
+        moveCaret(0, extend);
         break;
     case Key::End:
-        setCaret(length());
+        moveCaret(length(), extend);
         break;
     case Key::Left:
-        setCaret(m_selectionLength ? m_selectionStart : m_caret - 1);
+        if (m_selectionLength && !extend)
+            setCaret(m_selectionStart);
+        else
+            moveCaret(m_caret - 1, extend);
         break;
     case Key::Right:
-        setCaret(m_selectionLength ? m_selectionStart + m_selectionLength : m_caret + 1);
+        if (m_selectionLength && !extend)
+            setCaret(m_selectionStart + m_selectionLength);
+        else
+            moveCaret(m_caret + 1, extend);
+        break;
+    case 'A':
+        if (ctrl)
+            selectAll();
+        break;
+    case 'C':
+        if (ctrl)
+            copyToClipboard();
+        break;
+    case 'X':
+        if (ctrl)
+            cutToClipboard();
+        break;
+    case 'V':
+        if (ctrl)
+            pasteFromClipboard();
         break;
     default:
         break;
     }
+}
+
+void CustomEdit::copyToClipboard() const {
+    if (m_selectionLength == 0)
+        return;
+    if (Application* app = Application::current())
+        app->backend().setClipboardText(selectedText());
+}
+
+void CustomEdit::cutToClipboard() {
+    if (m_selectionLength == 0 || !beginUserEdit())
+        return;
+    copyToClipboard();
+    deleteForward();
+}
+
+void CustomEdit::pasteFromClipboard() {
+    Application* app = Application::current();
+    if (!app)
+        return;
+    std::u32string text = toUtf32(app->backend().clipboardText());
+    if (text.empty() || !beginUserEdit())
+        return;
+    pasteText(std::move(text));
+}
+
+void CustomEdit::pasteText(std::u32string text) {
+    // A one-line box takes the first line.
+    text = text.substr(0, text.find_first_of(U"\r\n"));
+    std::u32string chars = m_chars;
+    const int start = selectionStart();
+    chars.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(m_selectionLength));
+    if (m_maxLength > 0) {
+        const auto room = static_cast<std::size_t>(std::max(0, m_maxLength - static_cast<int>(chars.size())));
+        text = text.substr(0, room);
+    }
+    chars.insert(static_cast<std::size_t>(start), text);
+    replaceText(std::move(chars), start + static_cast<int>(text.size()), true);
 }
 
 void CustomEdit::keyPress(char32_t& ch) {

@@ -8,9 +8,12 @@
 namespace pqv::ui {
 
 // A text box: the text with a caret and a selection. Typing replaces the selection or inserts at the
-// caret; Backspace and Delete remove; Home, End, Left and Right move the caret. The maximum length (0 =
-// no limit) bounds what is typed, not what code assigns. onChange runs on every change of the text, from
-// typing or from code. Entering the control selects the whole text.
+// caret; Backspace and Delete remove; Home, End, Left and Right move the caret, and with Shift they
+// select from where the selection started; Ctrl+A selects everything. Ctrl+C (Ctrl+Insert) copies the
+// selection to the clipboard, Ctrl+X (Shift+Delete) cuts it, Ctrl+V (Shift+Insert) pastes as typing
+// would (up to the first line break). The maximum length (0 = no limit) bounds what is typed or pasted,
+// not what code assigns. onChange runs on every change of the text, from typing or from code. Entering
+// the control selects the whole text.
 class CustomEdit : public Control {
 public:
     bool acceptsFocus() const override { return true; }
@@ -34,6 +37,9 @@ public:
     std::string selectedText() const;
     void select(int start, int length);
     void selectAll() { select(0, length()); }
+    // The user put the caret, or dragged a selection, with the mouse (a masked edit keeps the caret off
+    // the blank positions after the first one).
+    virtual void selectByMouse(int start, int length) { select(start, length); }
     int length() const { return static_cast<int>(m_chars.size()); }
 
 protected:
@@ -48,6 +54,8 @@ protected:
     virtual void typeCharacter(char32_t ch);
     virtual void deleteBackward();
     virtual void deleteForward();
+    // Puts pasted text in place of the selection, as typing it would, in one change.
+    virtual void pasteText(std::u32string text);
 
     const std::u32string& characters() const { return m_chars; }
     // Replaces the whole text and puts the caret; marks it modified when the user did it; runs onChange.
@@ -56,8 +64,15 @@ protected:
     void clearSelection() { m_selectionLength = 0; }
 
 private:
+    // Moves the caret; with `extend` the selection runs from its anchor to the caret.
+    void moveCaret(int position, bool extend);
+    void copyToClipboard() const;
+    void cutToClipboard();
+    void pasteFromClipboard();
+
     std::u32string m_chars;
     int m_caret = 0;
+    int m_anchor = 0; // where a selection made with Shift started
     int m_selectionStart = 0;
     int m_selectionLength = 0;
     int m_maxLength = 0;

@@ -3,6 +3,7 @@
 #include "toolkit/ui/Key.h"
 #include "toolkit/ui/Utf8.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pqv::ui {
@@ -66,6 +67,40 @@ void MaskEdit::keyDown(int& key, ShiftState shift) {
         return;
     }
     CustomEdit::keyDown(key, shift);
+}
+
+int MaskEdit::firstBlank() const {
+    const std::u32string& chars = characters();
+    for (int i = m_mask.nextEditable(0); i < m_mask.width(); i = m_mask.nextEditable(i + 1)) {
+        if (i >= static_cast<int>(chars.size()) || chars[static_cast<std::size_t>(i)] == m_mask.blank())
+            return i;
+    }
+    return m_mask.width();
+}
+
+void MaskEdit::selectByMouse(int start, int length) {
+    if (isMasked() && length == 0)
+        start = std::min(start, firstBlank());
+    select(start, length);
+}
+
+void MaskEdit::pasteText(std::u32string text) {
+    if (!isMasked()) {
+        CustomEdit::pasteText(std::move(text));
+        return;
+    }
+    std::u32string chars = characters();
+    blankRange(chars, selectionStart(), selectionLength());
+    int position = m_mask.nextEditable(selectionStart());
+    for (char32_t ch : text) {
+        if (position >= m_mask.width())
+            break;
+        if (char32_t accepted = m_mask.accept(position, ch)) {
+            chars[static_cast<std::size_t>(position)] = accepted;
+            position = m_mask.nextEditable(position + 1);
+        }
+    }
+    replaceText(std::move(chars), position, true);
 }
 
 void MaskEdit::blankRange(std::u32string& chars, int start, int length) const {

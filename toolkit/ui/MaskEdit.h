@@ -30,6 +30,8 @@ public:
 
     // Escape undoes a masked edit's typing before it can press a cancel button.
     bool wantsDialogKey(int key) const override;
+    // A caret put past the first blank position goes back to it, so that typing fills from the left.
+    void selectByMouse(int start, int length) override;
 
 protected:
     void doEnter() override;
@@ -38,8 +40,12 @@ protected:
     void typeCharacter(char32_t ch) override;
     void deleteBackward() override;
     void deleteForward() override;
+    // Pasted characters go through the mask as typed ones; those that fit no position are left out.
+    void pasteText(std::u32string text) override;
 
 private:
+    // The first editable position still blank (the mask's width when every one is typed).
+    int firstBlank() const;
     void blankRange(std::u32string& chars, int start, int length) const;
 
     std::string m_maskText;

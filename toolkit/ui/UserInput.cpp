@@ -1,6 +1,7 @@
 #include "toolkit/ui/UserInput.h"
 
 #include "toolkit/ui/Application.h"
+#include "toolkit/ui/CustomEdit.h"
 #include "toolkit/ui/DBGrid.h"
 #include "toolkit/ui/DBNavigator.h"
 #include "toolkit/ui/Form.h"
@@ -185,6 +186,13 @@ void UserInput::type(Control& control, std::string_view text) {
         [&] { ready = reachable(control) && control.canFocus() && bringToFocus(control); });
     if (ready)
         typeText(text);
+}
+
+void UserInput::placeCaret(CustomEdit& edit, int start, int length) {
+    m_application.dispatch([&] {
+        if (reachable(edit) && edit.focused())
+            edit.selectByMouse(start, length);
+    });
 }
 
 void UserInput::chooseMenu(MenuItem& item) {

@@ -9,6 +9,7 @@ namespace pqv::ui {
 
 class Application;
 class Control;
+class CustomEdit;
 class DBGrid;
 class DBNavigator;
 enum class NavigateButton;
@@ -43,6 +44,8 @@ public:
     void typeText(std::string_view text);
     // Focuses the control (when it is not focused yet; entering selects its text), then types.
     void type(Control& control, std::string_view text);
+    // Puts the caret (length 0) or a selection with the mouse in the focused edit or memo.
+    void placeCaret(CustomEdit& edit, int start, int length = 0);
     void chooseMenu(MenuItem& item);
     void selectTab(PageControl& pageControl, TabSheet& page);
     // The close box of the form.
