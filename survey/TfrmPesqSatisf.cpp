@@ -37,6 +37,7 @@ TfrmPesqSatisf::TfrmPesqSatisf() {
     buildSurveyPage();
     fillMessages();
     connectQuoteListEvents();
+    wireSurveySheet();
 
     netPesqSatisf.setServerName("pqv31400.rdmPesqSatisf");
     netPesqSatisf.setThrowException(false);

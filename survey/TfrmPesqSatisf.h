@@ -19,6 +19,8 @@
 #include "toolkit/ui/TabSheet.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace pqv::server {
 class SurveyServer;
@@ -69,6 +71,44 @@ public:
     void connectQuoteListEvents();
 
     // The survey sheet, the saving of answers, and closing, reopening and erasing a survey.
+    //
+    // The sheet cdsPesqSatisf holds the survey of the current quote; an answer is chosen from the answer
+    // column's pick list, which follows the current row. Every post of a row is sent to the server at
+    // once (SetPesqSatisf); a send that fails undoes every unsent change of the sheet and passes the
+    // error on. Rows are deleted only by the erase command.
+    void pgcPadraoChange(ui::Control& sender);
+    void Vd_Resposta();
+    void cdsPesqSatisfAfterScroll(data::DataSet& dataSet);
+    void dbgPesquisaColEnter(ui::Control& sender);
+    void dbgPesquisaKeyDown(ui::Control& sender, int& key, ui::ShiftState shift);
+    void dbgPesquisaKeyPress(ui::Control& sender, char32_t& key);
+    void dreObservacaoKeyDown(ui::Control& sender, int& key, ui::ShiftState shift);
+    void cdsPesqSatisfBeforeInsert(data::DataSet& dataSet);
+    void cdsPesqSatisfAfterCancel(data::DataSet& dataSet);
+    void Vd_CodAvaliacao();
+
+    void cdsPesqSatisfBeforePost(data::DataSet& dataSet);
+    void cdsPesqSatisfAfterPost(data::DataSet& dataSet);
+    void cdsPesqSatisfBeforeDelete(data::DataSet& dataSet);
+    void cdsPesqSatisfAfterDelete(data::DataSet& dataSet);
+
+    void sbtVerificarClick(ui::Control& sender) override;
+    void sbtAlterarClick(ui::Control& sender) override;
+    void sbtConfirmarClick(ui::Control& sender) override;
+    void sbtCancelarClick(ui::Control& sender) override;
+    void sbtProcurarClick(ui::Control& sender) override;
+
+    void sbtFecharPesqClick(ui::Control& sender);
+    void sbtCanFechaPesqClick(ui::Control& sender);
+    void sbtApagarAvalClick(ui::Control& sender);
+
+    // Gives the current quote the status "1" when it has none yet (in the quote list only).
+    void markQuotePending();
+    // Posts an edit of the survey sheet that is still pending, and so sends it; an untouched edit is
+    // cancelled. Whatever reloads or closes the sheet (the quote navigator, the branch field, a page
+    // change) runs it first, so that no answer the user chose is dropped without a word. A failed send
+    // raises, after the sheet is back as the server holds it.
+    void postPendingSheetEdit();
 
     // The application server's six methods, reached through netPesqSatisf.
     server::SurveyServer& surveyServer() const { return *m_surveyServer; }
@@ -129,8 +169,26 @@ private:
     void buildTables();
     void fillMessages();
 
+    // The survey sheet's handlers in place (SurveySheet.cpp).
+    void wireSurveySheet();
+    bool hasCurrentQuote() const;
+    // The current quote's field; the empty text when there is no current quote.
+    std::string quoteField(std::string_view fieldName) const;
+    // Writes the survey status into the current quote's row (edit, set, post on the quote list).
+    void setQuoteStatus(std::string_view status);
+    bool sheetHasRows() const;
+    bool answerColumnSelected() const;
+    void clearAnswerPickList();
+    void focusAnswerColumn();
+    // The common send block of the sheet's after-post and after-delete handling.
+    void sendSheetChanges();
+    // Close and reopen: SetFecharPesq with the new status, then the list read again.
+    void setSurveyClosing(std::string_view status, std::string_view successKey);
+
     std::unique_ptr<server::SurveyServer> m_surveyServer;
     std::unique_ptr<branch::BranchPanel> m_branchPanel;
+    // True while the erase command deletes a sheet row: no other deletion of a row is taken.
+    bool m_erasing { false };
 };
 
 } // namespace pqv::survey

@@ -395,9 +395,10 @@ void SqlStore::applyChange(SqlConnection& connection, const SurveyChange& change
     const SurveyItemValues& values = change.original;
     const std::string eraseFlag = blankToEmpty(values.eraseFlag);
     if (change.kind == Kind::Deletion) {
-        // A row deleted without an erase choice erases nothing.
+        // A deletion says what it erases: the positioned item or every item of the survey.
         if (eraseFlag.empty())
-            return;
+            throw Refusal("A exclusão da resposta do indicador " + values.indicatorKey +
+                          " não informa o que apagar (item posicionado ou todos itens); nada foi apagado.");
         if (eraseFlag != "P" && eraseFlag != "T")
             throw Refusal("Opção de exclusão inválida: \"" + values.eraseFlag + "\".");
     }

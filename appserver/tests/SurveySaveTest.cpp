@@ -256,12 +256,14 @@ TEST_P(SurveySaveTest, EraseOfAnAnswerChangedMeanwhileIsRefused) {
     EXPECT_EQ(recorded("0001", "2024000002").size(), 1u);
 }
 
-TEST_P(SurveySaveTest, DeletionWithoutEraseFlagErasesNothing) {
+TEST_P(SurveySaveTest, DeletionWithoutEraseFlagIsRefusedAndChangesNothing) {
     for (const char* flag : { "", " " }) {
         auto original = itemValues("0001", "2024000005", "I1");
         original.eraseFlag = flag;
         const auto result = service().SetPesqSatisf("ANA", { deletion(original) });
-        ASSERT_TRUE(result.success()) << result.message;
+        EXPECT_FALSE(result.success());
+        EXPECT_EQ(result.message, "A exclusão da resposta do indicador I1 não informa o que apagar (item "
+                                  "posicionado ou todos itens); nada foi apagado.");
         EXPECT_EQ(recorded("0001", "2024000005").size(), 3u);
     }
     auto unknown = itemValues("0001", "2024000005", "I1");
@@ -269,6 +271,16 @@ TEST_P(SurveySaveTest, DeletionWithoutEraseFlagErasesNothing) {
     const auto result = service().SetPesqSatisf("ANA", { deletion(unknown) });
     EXPECT_FALSE(result.success());
     EXPECT_EQ(result.message, "Opção de exclusão inválida: \"X\".");
+}
+
+TEST_P(SurveySaveTest, DeletionWithoutEraseFlagSentWithAnAnswerRefusesBoth) {
+    const auto answered = itemValues("0001", "2024000002", "I3");
+    const auto unflagged = itemValues("0001", "2024000005", "I1");
+    const auto result = service().SetPesqSatisf(
+        "ANA", { modification(answered, "5", "Cinco", "ANA", ""), deletion(unflagged) });
+    EXPECT_FALSE(result.success());
+    EXPECT_EQ(itemValues("0001", "2024000002", "I3").answerCode, " ");
+    EXPECT_EQ(recorded("0001", "2024000005").size(), 3u);
 }
 
 TEST_P(SurveySaveTest, InsertionIsRefused) {

@@ -20,8 +20,9 @@ protected:
         std::vector<SurveyRow> indicators;
         for (int i = 0; i < surveyRows; ++i)
             indicators.push_back({ std::to_string(1001 + i), "Indicador", "" });
-        form->cdsOrca.setData(testsupport::quotePacket(quotes));
+        // The sheet first: a sheet loaded under a quote not started would mark it pending.
         form->cdsPesqSatisf.setData(testsupport::surveyPacket(indicators));
+        form->cdsOrca.setData(testsupport::quotePacket(quotes));
         form->pgcPadrao.setActivePage(&tab);
         form->HabilitaBotoes();
     }

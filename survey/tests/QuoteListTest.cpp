@@ -27,8 +27,9 @@ protected:
                              testsupport::successWithPacket(testsupport::surveyPacket(rows)));
     }
     void answerAnswers(const std::vector<std::string>& answers) {
-        recorder->answerNext("GetResposta",
-                             testsupport::successWithPacket(testsupport::answerPacket(answers)));
+        // Every request of answers gets them: loading a survey with rows asks once more, for its row.
+        recorder->setAnswer("GetResposta",
+                            testsupport::successWithPacket(testsupport::answerPacket(answers)));
     }
     std::vector<std::string> pickList() const {
         return form->dbgPesquisa.column(form->dbgPesquisa.columnOfField("NMRESPINSPEC")).pickList();
@@ -187,7 +188,8 @@ TEST_F(QuoteList, AFailureAfterTheQuotesKeepsTheNewQuotesAndTheOldSheet) {
     EXPECT_EQ(form->cdsOrca.recordCount(), 2);
     EXPECT_EQ(form->cdsOrca.fieldByName("NRORCAEVENTO").asString(), "0000000005");
     EXPECT_EQ(form->cdsPesqSatisf.recordCount(), 2);
-    EXPECT_TRUE(recorder->callsOf("GetResposta").size() == 1u);
+    // Those of the first load only: its sheet's row change, then the first indicator's.
+    EXPECT_EQ(recorder->callsOf("GetResposta").size(), 2u);
 }
 
 TEST_F(QuoteList, LoadsTheDemoQuotesOfTheRealServer) {
