@@ -65,11 +65,13 @@ TfrmPesqSatisf& SurveySheetScreen::openWith(const std::vector<Row>& quotes, cons
     serveAnswers(answers);
     recorder->setAnswer("SetPesqSatisf", rpc::MethodResult::success());
     recorder->setAnswer("SetFecharPesq", rpc::MethodResult::success());
-    run([this] {
-        form->DadosPesquisa();
-        form->HabilitaBotoes();
-    });
+    // The user leaves the branch panel and confirms the filter dialog: the list comes.
+    confirmFilterNext();
+    user.focus(form->dbgPadrao);
+    EXPECT_EQ(filterDialogsQueued, 0);
+    EXPECT_TRUE(errors().empty());
     recorder->clearCalls();
+    backend.clearMessages();
     return *form;
 }
 

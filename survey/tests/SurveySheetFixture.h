@@ -37,8 +37,8 @@ std::string valueText(const data::Packet& packet, std::size_t row, std::string_v
 
 class SurveySheetScreen : public testsupport::SurveyScreen {
 protected:
-    // Opens the screen and loads these quotes as a filtering does; the survey calls are answered with
-    // `items` and `answers`, every save and close succeeds. The calls made so far are forgotten.
+    // Opens the screen and filters as the user does, which loads these quotes; the survey calls are answered
+    // with `items` and `answers`, every save and close succeeds. The calls made so far are forgotten.
     TfrmPesqSatisf& openWith(const std::vector<Row>& quotes, const std::vector<Row>& items,
                              const Answers& answers);
     void serveSurvey(const std::vector<Row>& items);
