@@ -164,12 +164,13 @@ TEST_F(AnswerSaving, APendingEditIsPostedAndSentBeforeTheSheetIsReloaded) {
     EXPECT_EQ(valueText(sentDelta(recorder->calls().at(0)), 1, "NMRESPINSPEC"), "Bom");
     EXPECT_EQ(form->cdsPesqSatisf.state(), data::DataSetState::Browse);
 
-    // The tab change reloads the sheet: it posts first too.
+    // The page change reloads the sheet: it posts first too (the quote tab is off while editing, but
+    // the page change also runs from code).
     recorder->clearCalls();
     user.selectCell(form->dbgPesquisa, 2, answerColumn());
     recorder->clearCalls();
     user.choosePickItem(form->dbgPesquisa, "Regular");
-    user.selectTab(form->pgcPadrao, form->tshPadrao);
+    run([this] { form->pgcPadraoChange(form->pgcPadrao); });
     ASSERT_FALSE(recorder->calls().empty());
     EXPECT_EQ(recorder->calls().front().method, "SetPesqSatisf");
     EXPECT_EQ(valueText(sentDelta(recorder->calls().front()), 1, "NMRESPINSPEC"), "Regular");
