@@ -8,7 +8,8 @@
 
 namespace pqv::server {
 
-// The six methods of the application server object "pqv31400.rdmPesqSatisf", typed. Each builds the
+// The methods of the application server object "pqv31400.rdmPesqSatisf", typed: the six of the survey
+// screen and the two of the survey results screen. Each builds the
 // arguments the server expects, in their order, and returns the server's raw three-column result
 // [success, message, value] for CheckResultServ to read; nothing is written back into the arguments.
 //
@@ -39,6 +40,21 @@ public:
     rpc::Variant SetFecharPesq(const std::string& status, const std::string& cdFilial,
                                const std::string& nrOrcaEvento, const std::string& nrSeqOrcaEve) {
         return invoke("SetFecharPesq", { status, cdFilial, nrOrcaEvento, nrSeqOrcaEve });
+    }
+
+    // What the surveys of the query's quotes add up to; the value is an array of the answer-count packet
+    // and the status-count packet.
+    rpc::Variant GetResultadoPesq(const QuoteQuery& query) {
+        return invoke("GetResultadoPesq", query.arguments());
+    }
+    // The recorded answers of one indicator in the query's quotes, of one answer code unless it is blank;
+    // the value is an array of the packet and whether there were more rows than it holds.
+    rpc::Variant GetObservacoesPesq(const QuoteQuery& query, const std::string& cdInspecao,
+                                    const std::string& cdRespInspec) {
+        rpc::VariantArray arguments = query.arguments();
+        arguments.emplace_back(cdInspecao);
+        arguments.emplace_back(cdRespInspec);
+        return invoke("GetObservacoesPesq", arguments);
     }
 
 protected:

@@ -18,7 +18,7 @@ using rpc::VariantArray;
 
 namespace {
 
-// An application server whose six methods record what they got and answer [true, "", argument count];
+// An application server whose methods record what they got and answer [true, "", argument count];
 // "GetResposta" of "ERRO" raises, and "SetFecharPesq" refuses as the real server does.
 class ContractServer {
 public:
@@ -26,8 +26,9 @@ public:
         rpc::ServerSettings settings;
         settings.objectName = "pqv31400.rdmPesqSatisf";
         rpc::MethodRegistry methods;
-        for (const char* name : { "GetOrca", "GetOrcaStatusMaiorUm", "GetPesqSatisf", "GetResposta",
-                                  "SetPesqSatisf", "SetFecharPesq" }) {
+        for (const char* name :
+             { "GetOrca", "GetOrcaStatusMaiorUm", "GetPesqSatisf", "GetResposta", "SetPesqSatisf",
+               "SetFecharPesq", "GetResultadoPesq", "GetObservacoesPesq" }) {
             methods.add(name, [this, name](const rpc::Session&, const VariantArray& arguments) {
                 std::lock_guard lock(m_mutex);
                 m_received.push_back(RecordedCall { name, arguments });
@@ -136,7 +137,7 @@ TEST_P(SurveyServerContract, sendsExactlyTheArgumentsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SixMethods, SurveyServerContract,
+    EveryMethod, SurveyServerContract,
     ::testing::Values(
         ContractCase { "GetOrca",
                        [](SurveyServer& s) { return s.GetOrca(sampleQuery()); },
@@ -157,7 +158,18 @@ INSTANTIATE_TEST_SUITE_P(
                        { "SetPesqSatisf", { rpc::EncodedPacket { "\x93\x01\x90\x90" } } } },
         ContractCase { "SetFecharPesq",
                        [](SurveyServer& s) { return s.SetFecharPesq("2", "0001", "0000000150", "1"); },
-                       { "SetFecharPesq", { "2", "0001", "0000000150", "1" } } }),
+                       { "SetFecharPesq", { "2", "0001", "0000000150", "1" } } },
+        ContractCase { "GetResultadoPesq",
+                       [](SurveyServer& s) { return s.GetResultadoPesq(sampleQuery()); },
+                       { "GetResultadoPesq", sampleQueryArguments } },
+        ContractCase { "GetObservacoesPesq",
+                       [](SurveyServer& s) { return s.GetObservacoesPesq(sampleQuery(), "1001", "OT"); },
+                       { "GetObservacoesPesq",
+                         [] {
+                             VariantArray arguments = sampleQueryArguments;
+                             arguments.insert(arguments.end(), { "1001", "OT" });
+                             return arguments;
+                         }() } }),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RemoteFixture, queryArgumentsAreFifteenWithTheDatesAsDateTimes) {
