@@ -5,6 +5,7 @@
 #include "filter/CriaFiltroPesqSatisf.h"
 #include "framework/CheckResultServ.h"
 #include "framework/ControlRoutines.h"
+#include "module/FiltroQuery.h"
 #include "module/UnitState.h"
 #include "rpc/PacketVariant.h"
 #include "server/SurveyServer.h"
@@ -14,44 +15,11 @@
 namespace pqv::survey {
 
 using framework::CheckResultServ;
-using module::bost;
 using module::Filtro;
+using module::quoteQuery;
+using module::statusString;
 
 namespace {
-
-// The survey statuses the filter asks for, one digit each.
-std::string statusString(const module::TFiltro& filtro) {
-    std::string status;
-    if (filtro.Pendente)
-        status += data::SurveyStatus::Pending;
-    if (filtro.Fechada)
-        status += data::SurveyStatus::Closed;
-    if (filtro.Concluida)
-        status += data::SurveyStatus::Concluded;
-    return status;
-}
-
-// The fifteen arguments of the quote query. Every list, bound and date goes too when its flag says that
-// there is no restriction: the flag decides.
-server::QuoteQuery quoteQuery(const module::TFiltro& filtro, std::string status) {
-    server::QuoteQuery query;
-    query.cdFilial = filtro.CdFilial;
-    query.dtIni = rpc::DateTime { filtro.DtIni };
-    query.dtFim = rpc::DateTime { filtro.DtFim };
-    query.dtTodas = bost(filtro.DtTodas);
-    query.nrOrcamentoDe = filtro.NrOrcamento.De;
-    query.nrOrcamentoAte = filtro.NrOrcamento.Ate;
-    query.nrOrcamentoTodos = bost(filtro.NrOrcamento.Todos);
-    query.clienteLista = filtro.Cliente.Lista;
-    query.clienteTodos = bost(filtro.Cliente.Todos);
-    query.servicoLista = filtro.Servico.Lista;
-    query.servicoTodos = bost(filtro.Servico.Todos);
-    query.eventoLista = filtro.Evento.Lista;
-    query.eventoTodos = bost(filtro.Evento.Todos);
-    query.status = std::move(status);
-    query.unusedFlag = bost(false);
-    return query;
-}
 
 // A field of the current row as text; the empty text when the set is closed or has no rows.
 std::string currentText(const data::DataSet& dataSet, std::string_view fieldName) {

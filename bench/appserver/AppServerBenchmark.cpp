@@ -2,6 +2,8 @@
 // - GetOrca of 10,000 and of 100,000 quotes from a SQLite store of one million quotes, through the rpc
 //   client and server into a data set declared as the screen declares cdsOrca, against the bare SQL of the
 //   same query on the same file in this process;
+// - GetResultadoPesq of one branch of the same store (every date, and one quarter), through the client into
+//   its two packets, against the bare SQL of the same two aggregate queries;
 // - one-answer SetPesqSatisf (a delta of one modified row) against a bare single-row transaction with the
 //   same durability settings on the same SQLite file;
 // - 64 clients saving answers for 10 seconds on SQLite and on PostgreSQL (a cluster of its own with full
@@ -62,6 +64,25 @@ const char* const quoteListSql =
     " JOIN CLIENTE c ON c.CDCLIENTE = o.CDCLIENTE"
     " WHERE o.CDFILIAL = $1 AND o.NRORCAEVENTO >= $2 AND o.NRORCAEVENTO <= $3"
     " AND o.IDSTATUSAUDI IN ($4, $5, $6) ORDER BY o.NRORCAEVENTO";
+
+// The two aggregate statements SqlStore runs for the survey results of a branch, every status.
+const char* const answerCountSql =
+    "WITH q AS (SELECT o.CDFILIAL, o.NRORCAEVENTO FROM ORCAEVENTO o WHERE o.CDFILIAL = $1{dates}"
+    " AND o.IDSTATUSAUDI IN ({statuses}) AND o.IDSTATUSAUDI <> ''),"
+    " c AS (SELECT r.CDINSPECAO, r.CDRESPINSPEC, COUNT(*) AS n FROM q"
+    "   JOIN RESPINSAUD r ON r.CDFILIAL = q.CDFILIAL AND r.NRORCAEVENTO = q.NRORCAEVENTO"
+    "   WHERE r.CDRESPINSPEC IS NOT NULL GROUP BY r.CDINSPECAO, r.CDRESPINSPEC)"
+    " SELECT i.CDARVINSPEC, i.CDINSPECAO, i.NMINSPECAO, a.CDRESPINSPEC, a.NMRESPINSPEC,"
+    " CAST(COALESCE(c.n, 0) AS BIGINT),"
+    " CAST((SELECT COUNT(*) FROM q) - COALESCE(SUM(c.n) OVER (PARTITION BY i.CDINSPECAO), 0)"
+    "   AS BIGINT)"
+    " FROM INSPECAO i"
+    " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = i.CDINSPECAO"
+    " LEFT JOIN c ON c.CDINSPECAO = a.CDINSPECAO AND c.CDRESPINSPEC = a.CDRESPINSPEC"
+    " ORDER BY i.CDARVINSPEC, i.CDINSPECAO, a.NRORDEM";
+const char* const statusCountSql = "SELECT o.IDSTATUSAUDI, COUNT(*) FROM ORCAEVENTO o WHERE o.CDFILIAL = "
+                                   "$1{dates} AND o.IDSTATUSAUDI IN ({statuses})"
+                                   " GROUP BY o.IDSTATUSAUDI";
 
 // The bare single-row write: the statement SqlStore runs to record one answer.
 const char* const answerSql =
@@ -248,8 +269,17 @@ std::size_t getOrcaBareSql(BigStore& world, sqlite3_stmt* statement, const std::
 struct PairedFigure {
     double measured { 0 };
     double reference { 0 };
+    double measuredTail { 0 }; // the 90th percentile
+    double referenceTail { 0 };
 };
 std::map<std::string, PairedFigure> pairedFigures;
+
+double percentile(std::vector<double> samples, double share) {
+    std::sort(samples.begin(), samples.end());
+    return samples.empty()
+               ? 0
+               : samples[static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1))];
+}
 
 double median(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
@@ -270,7 +300,8 @@ void runPaired(benchmark::State& state, const std::string& figure, Measured&& me
         referenceSamples.push_back(std::chrono::duration<double, std::milli>(end - middle).count());
         state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
     }
-    const PairedFigure result { median(measuredSamples), median(referenceSamples) };
+    const PairedFigure result { median(measuredSamples), median(referenceSamples),
+                                percentile(measuredSamples, 0.9), percentile(referenceSamples, 0.9) };
     pairedFigures[figure] = result;
     state.counters["median_ms"] = result.measured;
     state.counters["reference_ms"] = result.reference;
@@ -304,6 +335,91 @@ void getOrca(benchmark::State& state) {
     sqlite3_finalize(statement);
     if (!counted)
         state.SkipWithError("a query returned another number of quotes");
+}
+
+// GetResultadoPesq of the first branch through the client, both packets decoded; the answer rows.
+std::size_t surveyResultsEndToEnd(BigStore& world, const VariantArray& arguments) {
+    const Variant result = world.client->call("GetResultadoPesq", arguments);
+    const auto& packets = valueOf(result).toArray();
+    const auto answers = pqv::data::Packet::decode(packets.at(0).toPacket().bytes);
+    const auto statuses = pqv::data::Packet::decode(packets.at(1).toPacket().bytes);
+    benchmark::DoNotOptimize(statuses.rowCount());
+    return answers.rowCount();
+}
+
+// The same two aggregates on the same file in one read transaction, every column of every row read.
+std::size_t surveyResultsBareSql(BigStore& world, const std::vector<sqlite3_stmt*>& statements,
+                                 const std::vector<std::string>& parameters) {
+    world.bare->exec("BEGIN");
+    std::size_t answerRows = 0;
+    for (sqlite3_stmt* statement : statements) {
+        sqlite3_reset(statement);
+        for (std::size_t i = 0; i < parameters.size(); ++i)
+            sqlite3_bind_text(statement, static_cast<int>(i + 1), parameters[i].c_str(), -1, SQLITE_STATIC);
+        std::size_t rows = 0;
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < columns; ++column)
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+            ++rows;
+        }
+        if (statement == statements.front())
+            answerRows = rows;
+    }
+    world.bare->exec("COMMIT");
+    return answerRows;
+}
+
+// Argument 0: every date of the branch; 1: its quotes of April to June 2025.
+void getResultadoPesq(benchmark::State& state) {
+    BigStore& world = bigStore();
+    const bool quarter = state.range(0) == 1;
+    // 45748 is 01/04/2025 and 45838 is 30/06/2025, in days from 30/12/1899.
+    const VariantArray arguments { world.branch,
+                                   pqv::rpc::DateTime { quarter ? 45748.0 : 0.0 },
+                                   pqv::rpc::DateTime { quarter ? 45838.0 : 0.0 },
+                                   quarter ? "" : "T",
+                                   "",
+                                   "",
+                                   "T",
+                                   "",
+                                   "T",
+                                   "",
+                                   "T",
+                                   "",
+                                   "T",
+                                   "124",
+                                   "" };
+    std::vector<std::string> parameters { world.branch };
+    std::string dates;
+    if (quarter) {
+        dates = " AND o.DTEVENTO >= $2 AND o.DTEVENTO <= $3";
+        parameters.insert(parameters.end(), { "20250401", "20250630" });
+    }
+    std::string statusList;
+    for (const char* code : { "", "1", "2", "4" }) {
+        statusList += (statusList.empty() ? "$" : ", $") + std::to_string(parameters.size() + 1);
+        parameters.push_back(code);
+    }
+    std::vector<sqlite3_stmt*> statements;
+    for (const char* pattern : { answerCountSql, statusCountSql }) {
+        std::string sql = pattern;
+        for (const auto& [marker, text] :
+             { std::pair { "{dates}", dates }, std::pair { "{statuses}", statusList } })
+            sql.replace(sql.find(marker), std::string_view(marker).size(), text);
+        statements.push_back(world.bare->prepare(sql.c_str()));
+    }
+    // One row per allowed answer: every demo indicator has some.
+    const std::size_t expected = DemoCatalog::generate().allowedAnswers.size();
+    bool counted = true;
+    runPaired(
+        state, quarter ? "getResultadoPesq/quarter" : "getResultadoPesq/all",
+        [&] { counted = counted && surveyResultsEndToEnd(world, arguments) == expected; },
+        [&] { counted = counted && surveyResultsBareSql(world, statements, parameters) == expected; });
+    for (sqlite3_stmt* statement : statements)
+        sqlite3_finalize(statement);
+    if (!counted)
+        state.SkipWithError("an aggregate returned another number of answer rows");
 }
 
 // The write benchmarks' store: a small demo store made afresh in the build folder (the same disk as the
@@ -520,6 +636,8 @@ ConcurrentFigures concurrentOnPostgres() {
 // Times are those of the measured path; the counters are the medians of it and of its reference.
 BENCHMARK(getOrca)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 BENCHMARK(getOrca)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(getResultadoPesq)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(getResultadoPesq)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(setPesqSatisfOneAnswer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2000);
 
 int main(int argc, char** argv) {
@@ -550,6 +668,24 @@ int main(int argc, char** argv) {
         line(
             "GetOrca of 100000 quotes from a 1000000-quote SQLite store, end to end into a data set (median)",
             "getOrca/100000", "bare SQL of the same query (median)");
+        const auto tailLine = [&](const char* figure, const std::string& name, const char* reference) {
+            if (!pairedFigures.count(name))
+                return;
+            const PairedFigure& paired = pairedFigures[name];
+            char text[600];
+            std::snprintf(text, sizeof text,
+                          "%s (median): %.3f ms vs %s (median): %.3f ms = %.2f\n"
+                          "%s (90th percentile): %.3f ms vs %s (90th percentile): %.3f ms = %.2f\n",
+                          figure, paired.measured, reference, paired.reference,
+                          paired.measured / paired.reference, figure, paired.measuredTail, reference,
+                          paired.referenceTail, paired.measuredTail / paired.referenceTail);
+            lines += text;
+        };
+        tailLine("GetResultadoPesq of one branch, every date, of a 1000000-quote SQLite store, end to end",
+                 "getResultadoPesq/all", "bare SQL of the same two aggregates");
+        tailLine("GetResultadoPesq of a branch's quotes of one quarter of a 1000000-quote SQLite store, end "
+                 "to end",
+                 "getResultadoPesq/quarter", "bare SQL of the same two aggregates");
         line("one-answer SetPesqSatisf on SQLite, end to end (median)", "setPesqSatisf",
              "bare single-row transaction with the same durability (median)");
 
