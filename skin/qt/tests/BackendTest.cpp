@@ -127,6 +127,8 @@ TEST_F(BackendTest, ModalDialogRunsANestedLoopAndReturnsItsResult) {
     bool inside = false;
     whenModal([&](QWidget& modal) {
         inside = backend.modalDepth() == 1 && &modal == skin.windowOf(dialog);
+        // On a busy machine the window manager may give the dialog the focus a little later.
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 10000));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
         QTest::mouseClick(widgetOf(dialog.btnOk), Qt::LeftButton);
     });
