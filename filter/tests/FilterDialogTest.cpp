@@ -198,6 +198,26 @@ TEST_F(FilterDialog, CancelLeavesTheRecordAndReopeningShowsTheLastConfirmedCrite
     });
 }
 
+TEST_F(FilterDialog, TheCloseBoxAndEscapeCancel) {
+    filtro = surveyDefaults();
+    const module::TFiltro before = filtro;
+    EXPECT_EQ(runDialog([&](TfrmFiltroPesqSatisf& d) {
+                  user.type(d.medDeIntervalo, "5");
+                  user.closeForm(d);
+              }),
+              ui::ModalResult::Cancel);
+    EXPECT_EQ(runDialog([&](TfrmFiltroPesqSatisf& d) {
+                  user.click(d.chbFechada);
+                  user.pressKey(ui::Key::Escape);
+                  if (!d.modalFinished())
+                      user.click(d.sbtCancel);
+              }),
+              ui::ModalResult::Cancel);
+    expectSameFilter(filtro, before);
+    EXPECT_FALSE(unit.boIdCriado);
+    EXPECT_EQ(app.findComponent("frmFiltroPesqSatisf"), nullptr);
+}
+
 // A bad entry: one error message, the focus where it says, the dialog still open and the record as it
 // was.
 struct BadInput {
