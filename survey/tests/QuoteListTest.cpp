@@ -180,6 +180,7 @@ TEST_F(QuoteList, AFailureAfterTheQuotesKeepsTheNewQuotesAndTheOldSheet) {
     answerAnswers({ "Bom" });
     run([&] { form->DadosPesquisa(); });
 
+    recorder->clearCalls();
     answerQuotes("GetOrca", { { "0001", "0000000005", "B", "2" }, { "0001", "0000000006", "C", "1" } });
     recorder->answerFailureNext("GetPesqSatisf", "Orçamento não encontrado.");
     run([&] { form->DadosPesquisa(); });
@@ -188,8 +189,7 @@ TEST_F(QuoteList, AFailureAfterTheQuotesKeepsTheNewQuotesAndTheOldSheet) {
     EXPECT_EQ(form->cdsOrca.recordCount(), 2);
     EXPECT_EQ(form->cdsOrca.fieldByName("NRORCAEVENTO").asString(), "0000000005");
     EXPECT_EQ(form->cdsPesqSatisf.recordCount(), 2);
-    // Those of the first load only: its sheet's row change, then the first indicator's.
-    EXPECT_EQ(recorder->callsOf("GetResposta").size(), 2u);
+    EXPECT_EQ(methodsCalled(), (std::vector<std::string> { "GetOrca", "GetPesqSatisf" }));
 }
 
 TEST_F(QuoteList, LoadsTheDemoQuotesOfTheRealServer) {

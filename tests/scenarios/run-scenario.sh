@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # run-scenario.sh BIN_DIR SCENARIO: runs one scenario with pqv-host --script against a pqv31400-server of
-# its own (demo data in a temporary folder, a free loopback port), and stops the server afterwards.
+# its own (demo data in a temporary folder, a free loopback port), and stops the server afterwards. A line
+# "# pqv-host: OPTIONS" in the scenario gives the host further options (for instance --fixed-branch).
 set -euo pipefail
 bin=$1
 scenario=$2
@@ -14,4 +15,5 @@ trap cleanup EXIT
 
 pqv_demo_init "$work" "$bin"
 pqv_server_start "$work" "$bin"
-pqv_host "$work" "$bin" --script "$scenario"
+read -r -a host_options <<<"$(sed -n 's/^# pqv-host: //p' "$scenario" | head -n 1)"
+pqv_host "$work" "$bin" "${host_options[@]}" --script "$scenario"
