@@ -151,8 +151,12 @@ int ScreenshotScript::run(skin::Skin& skin, QWidget& mainWindow,
     *runNext = [this, state, runNext, fail, &app, &input, &mainWindow, openScreen] {
         if (state->finished)
             return;
-        // A closed window's loop ends at its next turn: the next step waits for that.
-        if (state->leaveLevel > 0 && QThread::currentThread()->loopLevel() >= state->leaveLevel &&
+        // A closed window's loop ends at its next turn: the next step waits for that, also when a click or
+        // a key closed the dialog through its modal result.
+        const ui::Form* modal = app.modalForm();
+        const bool dialogClosing = modal && modal->modalFinished();
+        if (((state->leaveLevel > 0 && QThread::currentThread()->loopLevel() >= state->leaveLevel) ||
+             dialogClosing) &&
             state->waits < 250) {
             ++state->waits;
             QTimer::singleShot(20, qApp, [runNext] {
