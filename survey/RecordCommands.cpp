@@ -2,7 +2,6 @@
 // cancel and search.
 #include "survey/TfrmPesqSatisf.h"
 
-#include "framework/ControlRoutines.h"
 #include "framework/Procura.h"
 
 namespace pqv::survey {
@@ -16,7 +15,7 @@ void TfrmPesqSatisf::sbtAlterarClick(ui::Control&) {
     // Without a row there is nothing to edit: an edit of an empty sheet would start a new row.
     if (pgcPadrao.activePage() == &tshPesquisa && sheetHasRows()) {
         cdsPesqSatisf.edit();
-        focusAnswerColumn();
+        cdsPesqSatisf.fieldByName("NMRESPINSPEC").focusControl();
     }
     HabilitaBotoes();
 }

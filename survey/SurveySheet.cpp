@@ -195,10 +195,4 @@ void TfrmPesqSatisf::clearAnswerPickList() {
     dbgPesquisa.column(IndiceCol(dbgPesquisa, answerField)).clearPickList();
 }
 
-void TfrmPesqSatisf::focusAnswerColumn() {
-    dbgPesquisa.setSelectedIndex(IndiceCol(dbgPesquisa, answerField));
-    if (dbgPesquisa.canFocus())
-        dbgPesquisa.setFocus();
-}
-
 } // namespace pqv::survey

@@ -179,7 +179,6 @@ private:
     bool sheetHasRows() const;
     bool answerColumnSelected() const;
     void clearAnswerPickList();
-    void focusAnswerColumn();
     // The common send block of the sheet's after-post and after-delete handling.
     void sendSheetChanges();
     // Close and reopen: SetFecharPesq with the new status, then the list read again.
