@@ -1,7 +1,11 @@
 #include "Server.h"
 
+#include "Frame.h"
+#include "Message.h"
 #include "ServerConnection.h"
 #include "ServerContext.h"
+
+#include "rpc/detail/RefusedConnection.h"
 
 #include "rpc/detail/Asio.h"
 
@@ -42,28 +46,46 @@ struct Server::Running {
 
     void accept() {
         Worker& target = leastLoaded();
-        acceptor->async_accept(
-            target.io, [this, &target](const asio::error_code& error, asio::ip::tcp::socket socket) {
-                if (error == asio::error::operation_aborted) {
-                    return;
+        acceptor->async_accept(target.io, [this, &target](const asio::error_code& error,
+                                                          asio::ip::tcp::socket socket) {
+            if (error == asio::error::operation_aborted) {
+                return;
+            }
+            if (error) {
+                // Out of descriptors or similar: try again shortly instead of spinning.
+                if (context->connectionFailed) {
+                    context->connectionFailed("", "Falha ao aceitar conexão: " + error.message());
                 }
-                if (error) {
-                    // Out of descriptors or similar: try again shortly instead of spinning.
-                    if (context->connectionFailed) {
-                        context->connectionFailed("", "Falha ao aceitar conexão: " + error.message());
+                retry->expires_after(std::chrono::milliseconds(100));
+                retry->async_wait([this](const asio::error_code& waitError) {
+                    if (!waitError) {
+                        accept();
                     }
-                    retry->expires_after(std::chrono::milliseconds(100));
-                    retry->async_wait([this](const asio::error_code& waitError) {
-                        if (!waitError) {
-                            accept();
-                        }
-                    });
-                    return;
+                });
+                return;
+            }
+            const std::size_t limit = context->settings.maxConnections;
+            // At the cap, a connection still without a session makes room for this one.
+            if (context->connections.load() >= limit) {
+                if (const auto evicted = context->pending.takeOldest()) {
+                    ServerConnection::makeRoom(evicted);
                 }
+            }
+            if (context->connections.load() >= limit) {
+                detail::RefusedConnection::refuse(
+                    std::move(socket),
+                    Frame::encode(Message::closing("O servidor de aplicação atingiu o limite de " +
+                                                   std::to_string(limit) + " conexões simultâneas.")
+                                      .toVariant(),
+                                  context->settings.limits),
+                    context->settings.closingGrace);
+            } else {
                 auto connection = std::make_shared<ServerConnection>(std::move(socket), context, target.load);
+                connection->admit();
                 asio::post(target.io, [connection] { connection->start(); });
-                accept();
-            });
+            }
+            accept();
+        });
     }
 
     void run(asio::io_context& io) {
@@ -102,8 +124,7 @@ void Server::start() {
     }
     running->acceptor = std::make_unique<asio::ip::tcp::acceptor>(running->workers.front()->io);
     running->retry = std::make_unique<asio::steady_timer>(running->workers.front()->io);
-    running->context = std::make_shared<ServerContext>();
-    running->context->settings = m_settings;
+    running->context = std::make_shared<ServerContext>(m_settings);
     running->context->methods = m_methods;
     running->context->authenticate = onAuthenticate;
     running->context->callFinished = onCallFinished;

@@ -50,18 +50,47 @@ ServerConnection::ServerConnection(asio::ip::tcp::socket socket, std::shared_ptr
 }
 
 ServerConnection::~ServerConnection() {
-    --m_context->connections;
+    releaseSlot();
     --*m_threadLoad;
 }
 
-void ServerConnection::start() {
-    const std::size_t limit = m_context->settings.maxConnections;
-    if (m_context->connections > limit) {
-        fail("O servidor de aplicação atingiu o limite de " + std::to_string(limit) +
-             " conexões simultâneas.");
-        return;
+void ServerConnection::admit() {
+    m_sessionDeadline = Clock::now() + m_context->settings.sessionStartTimeout;
+    std::shared_ptr<ServerConnection> evicted;
+    m_pendingTicket = m_context->pending.admit(shared_from_this(), evicted);
+    if (evicted) {
+        makeRoom(evicted);
     }
+}
+
+void ServerConnection::start() {
     receive();
+}
+
+void ServerConnection::makeRoom(const std::shared_ptr<ServerConnection>& evicted) {
+    if (evicted->m_holdsSlot.exchange(false)) {
+        --evicted->m_context->connections;
+    }
+    asio::post(evicted->m_socket.get_executor(), [evicted] { evicted->evict(); });
+}
+
+void ServerConnection::evict() {
+    if (!m_session && !m_closing) {
+        closeWithReason("O servidor de aplicação atingiu o limite de " +
+                        std::to_string(m_context->settings.maxConnectionsBeforeSession) +
+                        " conexões sem sessão iniciada; esta conexão foi encerrada.");
+    }
+}
+
+// A connection that closes no longer counts for the cap, nor for the budget of connections without a session.
+void ServerConnection::releaseSlot() {
+    if (m_pendingTicket != 0) {
+        m_context->pending.leave(m_pendingTicket);
+        m_pendingTicket = 0;
+    }
+    if (m_holdsSlot.exchange(false)) {
+        --m_context->connections;
+    }
 }
 
 // Takes in what the socket has and handles every frame that is complete; waits for more when it has
@@ -111,6 +140,15 @@ void ServerConnection::waitUntilReadable() {
 ServerConnection::Progress ServerConnection::handleReceived() {
     for (;;) {
         const FrameLimits limits = frameLimits();
+        if (m_inbox.empty()) {
+            m_missing = 0;
+            m_frameDeadline.reset();
+            return Progress::NeedBytes;
+        }
+        if (!m_frameDeadline) {
+            m_frameDeadline = Clock::now() + m_context->settings.frameTimeout;
+            armIdleTimer();
+        }
         if (m_inbox.size() < Frame::HeaderSize) {
             m_missing = 0;
             return Progress::NeedBytes;
@@ -139,6 +177,7 @@ ServerConnection::Progress ServerConnection::handleReceived() {
         }
         m_inbox.consume(Frame::HeaderSize + size);
         m_inbox.releaseIfLarger(KeptBufferBytes);
+        m_frameDeadline.reset();
         const std::optional<AfterSend> after = handleMessage(*message);
         if (!after || !sendNow(*after)) {
             return Progress::Stopped;
@@ -191,6 +230,8 @@ ServerConnection::AfterSend ServerConnection::handleSessionStart(const Message& 
         return AfterSend::Close;
     }
     m_session = Session { message.objectName(), message.operatorCode(), m_peer };
+    m_context->pending.leave(m_pendingTicket);
+    m_pendingTicket = 0;
     encode(Message::sessionAccepted());
     return AfterSend::ReadNext;
 }
@@ -291,6 +332,9 @@ void ServerConnection::fail(const std::string& reason) {
 
 void ServerConnection::closeWithReason(const std::string& reason) {
     m_closing = true;
+    releaseSlot();
+    // The peer has this long to take the reason.
+    setDeadline(Clock::now() + m_context->settings.closingGrace);
     if (m_writing) {
         // A peer that does not take what it is sent will not read a reason either.
         closeNow();
@@ -304,9 +348,10 @@ void ServerConnection::closeWithReason(const std::string& reason) {
 // short while, so that the peer gets the last message instead of a reset.
 void ServerConnection::linger() {
     m_closing = true;
+    releaseSlot();
     asio::error_code ignored;
     m_socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-    setDeadline(m_context->settings.closingGrace);
+    setDeadline(Clock::now() + m_context->settings.closingGrace);
     if (!m_reading) {
         discardUntilEnd();
     }
@@ -327,6 +372,7 @@ void ServerConnection::discardUntilEnd() {
 
 void ServerConnection::closeNow() {
     m_closing = true;
+    releaseSlot();
     m_closed = true;
     m_timer.cancel();
     asio::error_code ignored;
@@ -335,8 +381,8 @@ void ServerConnection::closeNow() {
 
 // One timer per connection, waiting for the deadline; moving the deadline later costs no timer operation,
 // only the time it is kept in, which matters since every read and write moves it.
-void ServerConnection::setDeadline(std::chrono::milliseconds fromNow) {
-    m_deadline = std::chrono::steady_clock::now() + fromNow;
+void ServerConnection::setDeadline(Clock::time_point at) {
+    m_deadline = at;
     if (!m_timerWaiting || m_deadline < m_timer.expiry()) {
         waitForDeadline();
     }
@@ -352,7 +398,7 @@ void ServerConnection::waitForDeadline() {
             return;
         }
         self->m_timerWaiting = false;
-        if (std::chrono::steady_clock::now() < self->m_deadline) {
+        if (Clock::now() < self->m_deadline) {
             self->waitForDeadline();
         } else {
             self->onDeadline();
@@ -360,19 +406,40 @@ void ServerConnection::waitForDeadline() {
     });
 }
 
+// After any activity: idle from now on, and still bound by the session's and the frame's deadlines.
 void ServerConnection::armIdleTimer() {
-    setDeadline(m_context->settings.idleTimeout);
+    if (m_closing) {
+        return;
+    }
+    m_idleDeadline = Clock::now() + m_context->settings.idleTimeout;
+    Clock::time_point deadline = m_idleDeadline;
+    if (!m_session) {
+        deadline = std::min(deadline, m_sessionDeadline);
+    }
+    if (m_frameDeadline) {
+        deadline = std::min(deadline, *m_frameDeadline);
+    }
+    setDeadline(deadline);
 }
 
-// Idle for too long, or a closing connection whose grace is over, or a peer that does not take what it is
-// sent.
+// Idle for too long, no session in time, a frame not whole in time, a closing connection whose grace is
+// over, or a peer that does not take what it is sent.
 void ServerConnection::onDeadline() {
     if (m_closing || m_writing) {
         closeNow();
         return;
     }
-    closeWithReason("Conexão encerrada pelo servidor de aplicação após " +
-                    durationText(m_context->settings.idleTimeout) + " sem atividade.");
+    const auto now = Clock::now();
+    if (!m_session && now >= m_sessionDeadline) {
+        fail("A sessão não foi iniciada em " + durationText(m_context->settings.sessionStartTimeout) +
+             "; a conexão foi encerrada.");
+    } else if (m_frameDeadline && now >= *m_frameDeadline) {
+        fail("A mensagem não chegou inteira em " + durationText(m_context->settings.frameTimeout) +
+             "; a conexão foi encerrada.");
+    } else {
+        closeWithReason("Conexão encerrada pelo servidor de aplicação após " +
+                        durationText(m_context->settings.idleTimeout) + " sem atividade.");
+    }
 }
 
 } // namespace pqv::rpc

@@ -32,9 +32,17 @@ public:
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
 
+    // Lists the connection among those without a session, in the order they are accepted (on the
+    // acceptor's thread, before start()).
+    void admit();
     void start();
+    // Takes a connection that has not started its session (taken off the pending list already) out of the
+    // cap at once, and closes it on its own thread unless it has started its session meanwhile.
+    static void makeRoom(const std::shared_ptr<ServerConnection>& evicted);
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     enum class AfterSend { ReadNext, Close };
     enum class Progress { NeedBytes, Stopped };
 
@@ -54,8 +62,10 @@ private:
     void linger();
     void discardUntilEnd();
     void closeNow();
+    void evict();
+    void releaseSlot();
     void armIdleTimer();
-    void setDeadline(std::chrono::milliseconds fromNow);
+    void setDeadline(Clock::time_point at);
     void waitForDeadline();
     void onDeadline();
 
@@ -75,7 +85,17 @@ private:
     bool m_closing { false };
     bool m_closed { false };
     bool m_timerWaiting { false };
-    std::chrono::steady_clock::time_point m_deadline;
+    // Released once, on its own thread or by the connection that takes its room.
+    std::atomic<bool> m_holdsSlot { true };
+    // Its ticket among the connections without a session; 0 once it has none.
+    std::uint64_t m_pendingTicket { 0 };
+    // The deadline the timer waits for: the earliest of the three below, or the grace of a closing
+    // connection.
+    Clock::time_point m_deadline;
+    Clock::time_point m_idleDeadline;
+    Clock::time_point m_sessionDeadline;
+    // Set while a frame has begun to arrive and is not whole yet.
+    std::optional<Clock::time_point> m_frameDeadline;
     std::array<char, 4096> m_discard {};
 };
 

@@ -5,6 +5,8 @@
 #include "ServerSettings.h"
 #include "SessionVerdict.h"
 
+#include "rpc/detail/PendingSessions.h"
+
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -15,12 +17,18 @@ namespace pqv::rpc {
 // What every connection of one server shares; held by the connections themselves, so that it outlives the
 // last of them however the server stops. Internal to the server.
 struct ServerContext {
+    explicit ServerContext(ServerSettings serverSettings)
+        : settings(std::move(serverSettings))
+        , pending(settings.maxConnectionsBeforeSession) {}
+
     ServerSettings settings;
     MethodRegistry methods;
     std::function<SessionVerdict(const std::string& operatorCode, const std::string& secret)> authenticate;
     std::function<void(const CallReport&)> callFinished;
     std::function<void(const std::string& peer, const std::string& error)> connectionFailed;
+    // Connections taken into work and not closing yet; the cap applies to these.
     std::atomic<std::size_t> connections { 0 };
+    detail::PendingSessions pending;
 };
 
 } // namespace pqv::rpc

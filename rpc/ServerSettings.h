@@ -19,8 +19,14 @@ struct ServerSettings {
     // Threads that run connections and their calls; calls of connections on different threads run in
     // parallel, and a new connection goes to the thread with the fewest.
     unsigned threads { 4 };
-    // Connections beyond this are told so and closed at once.
+    // Connections beyond this are told so and closed at once, before anything else is done for them.
     std::size_t maxConnections { 256 };
+    // Of those, connections that have not started their session; one more makes the oldest of them close.
+    std::size_t maxConnectionsBeforeSession { 64 };
+    // A connection must have started its session this long after it was accepted.
+    std::chrono::milliseconds sessionStartTimeout { std::chrono::seconds(10) };
+    // A frame whose first bytes have arrived must arrive whole within this.
+    std::chrono::milliseconds frameTimeout { std::chrono::seconds(30) };
     // A connection that sends nothing for this long (or does not take what it is sent) is closed.
     std::chrono::milliseconds idleTimeout { std::chrono::minutes(30) };
     // How long a connection that is being closed for a fault waits for its peer to read the reason.
