@@ -179,8 +179,7 @@ bool GridView::mousePressed(QWidget* receiver, QMouseEvent& event) {
         return true;
     const QPoint position = event.position().toPoint();
     if (m_grid.showsPickList() && pickButtonRect().contains(position)) {
-        if (takeFocus() && m_grid.showsPickList())
-            openPickList();
+        input().dropDownPickList(m_grid);
         return true;
     }
     const QModelIndex index = m_table->indexAt(position);
@@ -193,17 +192,17 @@ bool GridView::mousePressed(QWidget* receiver, QMouseEvent& event) {
     return true;
 }
 
-bool GridView::keyPressed(QKeyEvent& event) {
-    const bool opens =
-        (event.key() == Qt::Key_Down && (event.modifiers() & Qt::AltModifier)) ||
-        (event.key() == Qt::Key_F4 && !(event.modifiers() & (Qt::AltModifier | Qt::ControlModifier)));
-    if (!opens || !m_grid.showsPickList())
-        return false;
-    openPickList();
-    return true;
+// The list is open while the grid says so: the grid opens it (Alt+Down, F4, the drop-down button) and
+// closes it (a choice, Escape, a move); a popup that Qt closes tells the grid.
+void GridView::syncPickList() {
+    const bool shown = m_pickList && m_pickList->isVisible();
+    if (m_grid.pickListOpen() && !shown)
+        showPickList();
+    else if (!m_grid.pickListOpen() && shown)
+        m_pickList->hide();
 }
 
-void GridView::openPickList() {
+void GridView::showPickList() {
     const int gridColumn = m_grid.selectedIndex();
     const int column = m_model->viewColumn(gridColumn);
     if (column < 0 || m_grid.currentRow() < 0)
@@ -216,6 +215,11 @@ void GridView::openPickList() {
         QObject::connect(m_pickList, &QListWidget::itemClicked, m_pickList,
                          [this](QListWidgetItem* item) { choosePick(item->text()); });
         new EventHook(m_pickList, [this](QEvent& event) {
+            if (event.type() == QEvent::Hide) {
+                if (attached() && m_grid.pickListOpen())
+                    input().closePickList(m_grid);
+                return false;
+            }
             if (event.type() != QEvent::KeyPress)
                 return false;
             auto& key = static_cast<QKeyEvent&>(event);
@@ -307,6 +311,7 @@ void GridView::syncRows() {
 }
 
 void GridView::syncCurrent() {
+    syncPickList();
     QItemSelectionModel* selection = m_table->selectionModel();
     const int row = m_grid.currentRow();
     int column = m_model->viewColumn(m_grid.selectedIndex());

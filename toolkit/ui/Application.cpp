@@ -97,12 +97,21 @@ void Application::dispatch(const std::function<void()>& action) {
                 modal->finishModal();
         } catch (const data::Abort&) {
             // The silent abort ends the action without a word.
+            keepModalFormOpen();
         } catch (const std::exception& error) {
+            keepModalFormOpen();
             showException(error);
         }
     }
     if (m_dispatchDepth == 0)
         processReleases();
+}
+
+// An action that failed after setting the modal result of the innermost modal form has not chosen:
+// the form stays open, and a later action cannot close it with that result.
+void Application::keepModalFormOpen() {
+    if (Form* modal = modalForm(); modal && !modal->modalFinished())
+        modal->setModalResult(0);
 }
 
 std::string Application::errorText(const std::string& message) {

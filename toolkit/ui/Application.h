@@ -26,7 +26,8 @@ inline constexpr int HourGlass = -11;
 //
 // Every user action enters the model through dispatch(): a pqv::data::Abort is discarded silently; any
 // other std::exception goes to the error display (onException when set, else an error message box with
-// the exception's text). Exceptions of other types are not errors of the screen but control signals of a
+// the exception's text). Either way a modal result that the failed action set is cleared, so that its
+// modal form stays open. Exceptions of other types are not errors of the screen but control signals of a
 // harness (the scenario runner stops with one) and pass through.
 //
 // One application is current at a time: the one constructed last that still lives (the host makes one
@@ -96,6 +97,7 @@ public:
 private:
     friend class Form;
 
+    void keepModalFormOpen();
     void formCreated(Form& form);
     void activateForm(Form& form);
     void returnTo(Form* form);

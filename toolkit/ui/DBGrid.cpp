@@ -265,6 +265,7 @@ void DBGrid::setSelectedIndex(int index) {
 void DBGrid::selectColumn(int index) {
     if (index == m_selectedIndex)
         return;
+    closePickList();
     commitEditor();
     if (onColExit)
         onColExit(*this);
@@ -314,7 +315,7 @@ std::string DBGrid::editorText() const {
 
 bool DBGrid::wantsDialogKey(int) const {
     data::DataSet* set = m_link->active() ? dataSet() : nullptr;
-    return m_editorModified || (set && isEditing(set->state()));
+    return m_editorModified || m_pickListOpen || (set && isEditing(set->state()));
 }
 
 bool DBGrid::writable() const {
@@ -381,6 +382,8 @@ bool DBGrid::beginCellEdit() {
 
 void DBGrid::stateChanged() {
     data::DataSet* set = dataSet();
+    if (!m_link->active() || !set)
+        closePickList();
     if (!m_link->active() || !set || !isEditing(set->state()))
         resetEditor();
     if (!m_persistentColumns)
@@ -389,8 +392,10 @@ void DBGrid::stateChanged() {
 }
 
 void DBGrid::dataSetChanged(data::Field* field) {
-    if (!field)
+    if (!field) {
+        closePickList();
         resetEditor();
+    }
     notifyChanged(ControlChange::Rows);
     if (!field)
         notifyChanged(ControlChange::Current);
@@ -459,9 +464,21 @@ void DBGrid::keyDown(int& key, ShiftState shift) {
     if (!m_link->active() || !set)
         return;
     const bool ctrl = shift.has(Modifier::Ctrl);
+    const bool alt = shift.has(Modifier::Alt);
+    if (m_pickListOpen && key == Key::Escape) {
+        closePickList();
+        return;
+    }
     switch (key) {
     case Key::Down:
-        nextRow();
+        if (alt)
+            dropDownPickList();
+        else
+            nextRow();
+        break;
+    case Key::F4:
+        if (!alt && !ctrl)
+            dropDownPickList();
         break;
     case Key::Up:
         priorRow();
@@ -560,6 +577,7 @@ void DBGrid::keyPress(char32_t& ch) {
 }
 
 void DBGrid::doExit() {
+    closePickList();
     data::DataSet* set = dataSet();
     if (m_link->active() && set) {
         if (hasOption(GridOption::CancelOnExit) && isUntouchedInsert())
@@ -597,7 +615,22 @@ void DBGrid::selectCellByUser(int row, int columnIndex) {
         selectColumn(columnIndex);
 }
 
+void DBGrid::dropDownPickList() {
+    if (m_pickListOpen || rowCount() == 0 || !showsPickList())
+        return;
+    m_pickListOpen = true;
+    notifyChanged(ControlChange::Current);
+}
+
+void DBGrid::closePickList() {
+    if (!m_pickListOpen)
+        return;
+    m_pickListOpen = false;
+    notifyChanged(ControlChange::Current);
+}
+
 void DBGrid::choosePickItemByUser(const std::string& item) {
+    closePickList();
     if (!showsPickList())
         return;
     const auto& items = column(m_selectedIndex).pickList();

@@ -48,7 +48,9 @@ enum class GridOption {
 // same logic; Left, Right, Home, End move between columns; Insert inserts a row before the current one;
 // Ctrl+Delete deletes the current row, after an OK/Cancel question with ConfirmDelete; Escape first
 // reverts the cell's uncommitted text, then cancels the row; Enter commits the cell; Ctrl+Home and
-// Ctrl+End go to the first and last rows. Read-only, without Editing or with RowSelect, the keys only
+// Ctrl+End go to the first and last rows. Alt+Down (and F4) opens the current cell's pick list and
+// never moves; Escape closes an open list, as choosing an entry, a row or column change and leaving
+// the grid do. Read-only, without Editing or with RowSelect, the keys only
 // move. Leaving the grid writes the pending cell text into the field without posting, or with
 // CancelOnExit cancels an untouched new row.
 class DBGrid : public Control {
@@ -103,6 +105,8 @@ public:
     bool canEditCell(int column) const;
     // Whether the current cell offers its column's pick list (editable with entries).
     bool showsPickList() const;
+    // Whether that pick list is dropped down (a view shows it open; observers hear Current).
+    bool pickListOpen() const { return m_pickListOpen; }
 
     // Writes the editor's text into the field (the data set must be editing); raises on refusal.
     void commitEditor();
@@ -123,6 +127,8 @@ private:
     // User actions (UserInput).
     void selectCellByUser(int row, int column);
     void choosePickItemByUser(const std::string& item);
+    void dropDownPickList();
+    void closePickList();
 
     bool writable() const;
     bool isAppendedRow() const;
@@ -151,6 +157,7 @@ private:
     int m_selectedIndex = 0;
     std::string m_editorText;
     bool m_editorModified = false;
+    bool m_pickListOpen = false;
 };
 
 } // namespace pqv::ui

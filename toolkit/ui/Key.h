@@ -30,6 +30,7 @@ inline constexpr int Down = 0x28;
 inline constexpr int Insert = 0x2D;
 inline constexpr int Delete = 0x2E;
 inline constexpr int F1 = 0x70;
+inline constexpr int F4 = 0x73;
 inline constexpr int F12 = 0x7B;
 // Characters that have no key of their own on the keyboard layout (accented letters and the like).
 inline constexpr int ProcessKey = 0xE5;

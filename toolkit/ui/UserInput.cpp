@@ -244,6 +244,17 @@ void UserInput::choosePickItem(DBGrid& grid, std::string_view item) {
     });
 }
 
+void UserInput::dropDownPickList(DBGrid& grid) {
+    m_application.dispatch([&] {
+        if (reachable(grid) && bringToFocus(grid))
+            grid.dropDownPickList();
+    });
+}
+
+void UserInput::closePickList(DBGrid& grid) {
+    m_application.dispatch([&] { grid.closePickList(); });
+}
+
 void UserInput::clickNavigator(DBNavigator& navigator, NavigateButton button) {
     m_application.dispatch([&] {
         if (reachable(navigator))

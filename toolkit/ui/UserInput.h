@@ -54,6 +54,9 @@ public:
     // entry of the current column's pick list.
     void selectCell(DBGrid& grid, int row, int column);
     void choosePickItem(DBGrid& grid, std::string_view item);
+    // The drop-down button of the current cell opens its pick list; a click elsewhere closes it.
+    void dropDownPickList(DBGrid& grid);
+    void closePickList(DBGrid& grid);
     // Clicks a button of a navigator (it does not take the focus).
     void clickNavigator(DBNavigator& navigator, NavigateButton button);
 

@@ -97,6 +97,29 @@ TEST_F(GridTest, PickListChoiceWritesTheFieldThroughTheDataSetsEvents) {
     EXPECT_EQ(table->model()->index(1, 1).data().toString(), QStringLiteral("Ótimo"));
 }
 
+// Alt+Down on the last row opens the list there: the grid's key-down handler sees Down with Alt, the
+// cursor stays and no row is appended; a click outside the popup closes the list in the grid too.
+TEST_F(GridTest, AltDownOnTheLastRowOpensThePickListWithoutAppending) {
+    std::vector<std::string> keys;
+    form.dbgPesquisa.onKeyDown = [&](ui::Control&, int& key, ui::ShiftState shift) {
+        keys.push_back(ui::keyName(key) + (shift.has(ui::Modifier::Alt) ? "+Alt" : ""));
+    };
+    clickCell(2, 1);
+    form.trace.clear();
+    QTest::keyClick(table, Qt::Key_Down, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(keys, std::vector<std::string> { "Down+Alt" });
+    EXPECT_TRUE(form.dbgPesquisa.pickListOpen());
+    ASSERT_NE(view->pickList(), nullptr);
+    EXPECT_TRUE(view->pickList()->isVisible());
+    EXPECT_EQ(form.cdsResposta.recNo(), 3);
+    EXPECT_EQ(table->model()->rowCount(), 3);
+    EXPECT_TRUE(form.trace.empty());
+    view->pickList()->hide(); // as Qt does on a click outside the popup
+    settle();
+    EXPECT_FALSE(form.dbgPesquisa.pickListOpen());
+}
+
 TEST_F(GridTest, PickListButtonOpensTheListAndEnterChooses) {
     clickCell(0, 1);
     const QRect button = view->pickButtonRect();

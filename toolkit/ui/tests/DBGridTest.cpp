@@ -308,6 +308,67 @@ TEST_F(DBGridTest, PickListChoiceEditsAndWritesTheFieldAtOnce) {
                                "BeforeScroll", "AfterScroll" }));
 }
 
+// Alt+Down opens the pick list of the current cell on any row, the last one included: it neither moves
+// nor appends, and the grid's key-down handler sees it first as Down with Alt.
+TEST_F(DBGridTest, AltDownOpensThePickListWithoutMoving) {
+    std::vector<std::string> keys;
+    grid.onKeyDown = [&](Control&, int& key, ShiftState shift) {
+        keys.push_back(keyName(key) + (shift.has(Modifier::Alt) ? "+Alt" : ""));
+    };
+    for (int row : { 0, 2 }) {
+        user.selectCell(grid, row, 2);
+        trace.clear();
+        user.pressKey(Key::Down, ShiftState { Modifier::Alt });
+        EXPECT_TRUE(grid.pickListOpen()) << row;
+        EXPECT_EQ(grid.currentRow(), row);
+        EXPECT_EQ(grid.rowCount(), 3);
+        EXPECT_EQ(sheet.state(), DataSetState::Browse);
+        EXPECT_TRUE(trace.empty()) << row;
+        user.pressKey(Key::Escape); // closes the list, nothing else
+        EXPECT_FALSE(grid.pickListOpen());
+        EXPECT_EQ(sheet.state(), DataSetState::Browse);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string> { "Down+Alt", "Escape", "Down+Alt", "Escape" }));
+    user.pressKey(Key::F4);
+    EXPECT_TRUE(grid.pickListOpen());
+    user.choosePickItem(grid, "Ruim");
+    EXPECT_FALSE(grid.pickListOpen());
+    EXPECT_EQ(answerAt(2), "Ruim");
+}
+
+TEST_F(DBGridTest, AltDownWhereThereIsNoPickListDoesNothing) {
+    user.selectCell(grid, 2, 1); // read-only column, no list
+    trace.clear();
+    user.pressKey(Key::Down, ShiftState { Modifier::Alt });
+    EXPECT_FALSE(grid.pickListOpen());
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_TRUE(trace.empty());
+    // A key-down handler that discards the key keeps the list closed.
+    grid.onKeyDown = [](Control&, int& key, ShiftState) {
+        key = 0;
+    };
+    user.selectCell(grid, 2, 2);
+    user.pressKey(Key::Down, ShiftState { Modifier::Alt });
+    EXPECT_FALSE(grid.pickListOpen());
+}
+
+TEST_F(DBGridTest, AnOpenPickListClosesWhenTheCellChangesOrTheFocusLeaves) {
+    user.selectCell(grid, 0, 2);
+    const std::vector<std::function<void()>> closers {
+        [&] { user.pressKey(Key::Left); },
+        [&] { user.selectCell(grid, 1, 2); },
+        [&] { user.focus(outside); },
+    };
+    for (const auto& close : closers) {
+        user.dropDownPickList(grid);
+        ASSERT_TRUE(grid.pickListOpen());
+        close();
+        EXPECT_FALSE(grid.pickListOpen());
+        user.selectCell(grid, 0, 2);
+    }
+}
+
 TEST_F(DBGridTest, PickListIsNotOfferedWhereTheCellCannotBeEdited) {
     user.selectCell(grid, 0, 2);
     grid.setOption(GridOption::Editing, false);

@@ -114,6 +114,38 @@ TEST_F(FormTest, AFreedFormsNameIsFreeAtOnce) {
     EXPECT_TRUE(backend.messages().empty());
 }
 
+TEST_F(FormTest, AnErrorAfterTheModalResultKeepsTheDialogOpenWithoutAResult) {
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        std::size_t messages;
+    };
+    const std::vector<Case> cases {
+        { "error", [] { throw std::runtime_error("Falhou"); }, 1 },
+        { "silent abort", [] { throw data::Abort(); }, 0 },
+    };
+    for (const Case& c : cases) {
+        backend.clearMessages();
+        Dialog& dialog = app.createForm<Dialog>("frmDialogo");
+        dialog.btnOk.onClick = [&](Control&) {
+            c.raise();
+        };
+        backend.queueModal([&](Form&) {
+            user.click(dialog.btnOk); // the button gives the result, then its handler raises
+            EXPECT_TRUE(dialog.visible()) << c.what;
+            EXPECT_EQ(dialog.modalResult(), ModalResult::None) << c.what;
+            user.click(dialog.edtValor);
+            EXPECT_TRUE(dialog.visible()) << c.what;
+            user.closeForm(dialog);
+        });
+        int result = 0;
+        app.dispatch([&] { result = dialog.showModal(); });
+        EXPECT_EQ(result, ModalResult::Cancel) << c.what;
+        EXPECT_EQ(backend.messages().size(), c.messages) << c.what;
+        app.destroyComponent(dialog);
+    }
+}
+
 TEST_F(FormTest, RefusedCloseKeepsTheModalFormOpen) {
     Dialog& dialog = app.createForm<Dialog>("frmDialogo");
     int closeAttempts = 0;
