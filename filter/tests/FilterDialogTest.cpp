@@ -169,8 +169,10 @@ TEST_F(FilterDialog, ActivationShowsTheRecordAndLaterActivationsKeepTheUsersEntr
         EXPECT_FALSE(unit.boPrimVez);
 
         user.type(d.medDeIntervalo, "7");
+        const int repaints = backend.repaintCount();
         d.FormActivate(d); // as on coming back from a picker or the options
         EXPECT_EQ(d.medDeIntervalo.text(), "7");
+        EXPECT_GT(backend.repaintCount(), repaints) << "every activation repaints the dialog";
         user.click(d.sbtCancel);
     });
 }
