@@ -53,6 +53,10 @@ int TfrmPesqSatisf::filterQuotes() {
 }
 
 void TfrmPesqSatisf::closeQuoteList() {
+    // The survey on the screen belongs to those quotes: an answer still being edited is sent first, since
+    // with every command off it could be neither confirmed nor cancelled, and the next filtering would
+    // drop it.
+    postPendingSheetEdit();
     cdsOrca.close();
 }
 

@@ -1,4 +1,5 @@
-// The events of the quote list, the command state and the navigation, set when the form is built.
+// The events of the quote list, the branch panel, the command state and the navigation, set when the
+// form is built.
 #include "survey/TfrmPesqSatisf.h"
 
 namespace pqv::survey {
@@ -20,6 +21,20 @@ void TfrmPesqSatisf::connectQuoteListEvents() {
     cdsOrca.fieldByName("IDSTATUSAUDI").onGetText = [this](data::Field& field, std::string& text,
                                                            bool displayText) {
         cdsOrcaIDSTATUSAUDIGetText(field, text, displayText);
+    };
+    // An answer being edited is sent before the navigator moves away from its quote; a failed send keeps
+    // the quote where it is.
+    dbnPadrao.beforeAction = [this](ui::Control&, ui::NavigateButton) {
+        postPendingSheetEdit();
+    };
+    dbnPadrao.onButtonClick = [this](ui::Control& sender, ui::NavigateButton button) {
+        dbnPadraoClick(sender, button);
+    };
+    mnuOrcamento.onClick = [this](ui::MenuItem& sender) {
+        mnuOrcamentoClick(sender);
+    };
+    mnuPesquisa.onClick = [this](ui::MenuItem& sender) {
+        mnuPesquisaClick(sender);
     };
 }
 

@@ -51,6 +51,11 @@ public:
     void cdsOrcaCalcFields(data::DataSet& dataSet);
     void cdsOrcaIDSTATUSAUDIGetText(data::Field& sender, std::string& text, bool displayText);
 
+    // The quote navigator, after it moved; the two tab menu items, which show a failure themselves.
+    void dbnPadraoClick(ui::Control& sender, ui::NavigateButton button);
+    void mnuOrcamentoClick(ui::MenuItem& sender);
+    void mnuPesquisaClick(ui::MenuItem& sender);
+
     // Steps that several handlers share: the survey sheet of the current quote, the allowed answers of an
     // indicator, the answer pick list of the survey grid from the answer table, and the current quote's
     // survey status (the empty text when there is no current quote).
@@ -67,6 +72,8 @@ public:
     ui::Control& focusOutsidePanel() override { return dbgPadrao; }
     // The behaviour of the branch panel: checking the code, the lookup, the first activation.
     branch::BranchPanel& branchPanel() { return *m_branchPanel; }
+    // Shows the page as the tab menu items do: the page, then the page change; a failure is shown here.
+    void showPageFromMenu(ui::TabSheet& page);
     // Sets the events of the quote list, the branch panel, the command state and the navigation.
     void connectQuoteListEvents();
 
