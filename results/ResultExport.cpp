@@ -1,0 +1,119 @@
+// The export of the results: the criteria of the filter and the two tables, to .xlsx or CSV.
+#include "results/TfrmResultPesq.h"
+
+#include "results/ResultUnitState.h"
+#include "toolkit/ui/Dialogs.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace pqv::results {
+
+namespace {
+
+// A day count from 30/12/1899 as "dd/mm/yyyy".
+std::string dayText(double days) {
+    using namespace std::chrono;
+    const year_month_day date(sys_days(year(1899) / December / 30) +
+                              std::chrono::days(static_cast<int>(std::floor(days))));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.day()),
+                  static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
+    return text;
+}
+
+std::string listText(const module::TLista& list, const char* all) {
+    return list.Todos ? std::string(all) : list.Lista;
+}
+
+std::vector<std::pair<std::string, std::string>> criteriaOf(const module::TFiltro& filtro) {
+    std::string statuses;
+    for (const auto& [wanted, name] :
+         { std::pair { filtro.Pendente, "Pendentes" }, std::pair { filtro.Fechada, "Fechadas" },
+           std::pair { filtro.Concluida, "Concluídas" } })
+        if (wanted)
+            statuses += (statuses.empty() ? "" : ", ") + std::string(name);
+    return {
+        { "Filial", filtro.CdFilial },
+        { "Período", filtro.DtTodas ? "Todos" : dayText(filtro.DtIni) + " a " + dayText(filtro.DtFim) },
+        { "Orçamentos", filtro.NrOrcamento.Todos
+                            ? "Todos"
+                            : "De " + filtro.NrOrcamento.De + " a " + filtro.NrOrcamento.Ate },
+        { "Clientes", listText(filtro.Cliente, "Todos") },
+        { "Tipos de serviço", listText(filtro.Servico, "Todos") },
+        { "Tipos de evento", listText(filtro.Evento, "Todos") },
+        { "Pesquisas", statuses },
+    };
+}
+
+// The text of a field of a row as the grid shows it.
+std::string shown(data::DataSet& dataSet, int row, const char* field) {
+    return dataSet.displayTextAt(row, dataSet.fieldByName(field));
+}
+
+} // namespace
+
+ResultWorkbook TfrmResultPesq::workbook() {
+    ResultWorkbook book;
+    book.title = "Resultados da Pesquisa de Satisfação";
+    book.criteria = criteriaOf(resultUnit().Filtro);
+
+    ResultWorkbook::Table results { "Resultados",
+                                    { "Indicador", "Resposta", "Quantidade", "Percentual", "Sem resposta" },
+                                    {} };
+    for (int row = 1; cdsResultado.active() && row <= cdsResultado.recordCount(); ++row) {
+        const auto integer = [&](const char* field) {
+            return cdsResultado.valueAt(row, cdsResultado.fieldByName(field)).integer();
+        };
+        const auto answered = m_answered.find(shown(cdsResultado, row, "CDINSPECAO"));
+        ResultWorkbook::Cell share = std::string();
+        if (answered != m_answered.end() && answered->second > 0)
+            share = ResultWorkbook::Share { static_cast<double>(integer("QTRESPOSTA")) /
+                                            static_cast<double>(answered->second) };
+        results.rows.push_back({ shown(cdsResultado, row, "NMINSPECAO"),
+                                 shown(cdsResultado, row, "NMRESPINSPEC"), integer("QTRESPOSTA"), share,
+                                 integer("QTSEMRESPOSTA") });
+    }
+
+    ResultWorkbook::Table observations {
+        "Observações", { "Orçamento", "Data do evento", "Cliente", "Resposta", "Observação", "Operador" }, {}
+    };
+    for (int row = 1; cdsObservacao.active() && row <= cdsObservacao.recordCount(); ++row) {
+        std::vector<ResultWorkbook::Cell> cells;
+        for (const char* field :
+             { "NRORCAEVENTO", "DTEVENTO", "NMFANTCLIE", "NMRESPINSPEC", "TXRESPINSAUD", "CDOPERADOR" })
+            cells.emplace_back(shown(cdsObservacao, row, field));
+        observations.rows.push_back(std::move(cells));
+    }
+    book.tables = { std::move(results), std::move(observations) };
+    return book;
+}
+
+void TfrmResultPesq::sbtExportarClick(ui::Control&) {
+    exportTo(false);
+}
+
+void TfrmResultPesq::sbtExportarCsvClick(ui::Control&) {
+    exportTo(true);
+}
+
+void TfrmResultPesq::exportTo(bool csv) {
+    std::string name = edtArquivo.text();
+    if (name.find_first_not_of(' ') == std::string::npos) {
+        edtArquivo.setFocus();
+        throw std::runtime_error("Informe o arquivo de exportação.");
+    }
+    std::filesystem::path path(name);
+    const char* extension = csv ? ".csv" : ".xlsx";
+    if (path.extension() != extension)
+        path += extension;
+    if (csv)
+        writeCsv(workbook(), path);
+    else
+        writeXlsx(workbook(), path);
+    ui::showMessage("Resultados exportados para " + path.string() + ".");
+}
+
+} // namespace pqv::results

@@ -1,0 +1,204 @@
+// The results from the server: the counts into the grid, the chart and the status line, and the
+// observations of the chosen indicator and answer.
+#include "results/TfrmResultPesq.h"
+
+#include "data/SurveyStatus.h"
+#include "filter/CriaFiltroPesqSatisf.h"
+#include "framework/CheckResultServ.h"
+#include "framework/ControlRoutines.h"
+#include "module/FiltroQuery.h"
+#include "results/ResultUnitState.h"
+#include "rpc/PacketVariant.h"
+#include "server/SurveyServer.h"
+#include "toolkit/ui/Application.h"
+
+#include <algorithm>
+
+namespace pqv::results {
+
+namespace {
+
+// The busy animation runs while the server is asked.
+class BusyAnimation {
+public:
+    BusyAnimation() { framework::ActiveShowAvi(ui::Application::instance().mainForm(), 0); }
+    ~BusyAnimation() { framework::DeactiveShowAvi(); }
+    BusyAnimation(const BusyAnimation&) = delete;
+    BusyAnimation& operator=(const BusyAnimation&) = delete;
+};
+
+rpc::Variant ask(const std::function<rpc::Variant()>& call) {
+    BusyAnimation busy;
+    return framework::CheckResultServ(call(), true, 0);
+}
+
+std::string countText(std::int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+} // namespace
+
+void TfrmResultPesq::sbtFiltroClick(ui::Control&) {
+    module::TFiltro& filtro = resultUnit().Filtro;
+    filtro.CdFilial = medCdFilial.text();
+    filter::CriaFiltroPesqSatisf(filtro, resultUnit().filterUnit);
+    // Also after a cancel: the results come again with the criteria as they were.
+    DadosResultado();
+}
+
+void TfrmResultPesq::sbtVerificarClick(ui::Control&) {
+    DadosResultado();
+}
+
+void TfrmResultPesq::DadosResultado() {
+    const module::TFiltro& filtro = resultUnit().Filtro;
+    const rpc::VariantArray value =
+        ask([&] {
+            return surveyServer().GetResultadoPesq(module::quoteQuery(filtro, module::statusString(filtro)));
+        }).toArray();
+    data::Packet answers = rpc::PacketVariant::toPacket(value.at(0));
+    // The shares need each indicator's answered surveys before the rows are shown.
+    m_answered.clear();
+    for (std::size_t row = 0; row < answers.rowCount(); ++row)
+        m_answered[answers.value(row, "CDINSPECAO").text()] += answers.value(row, "QTRESPOSTA").integer();
+    m_loading = true;
+    try {
+        cdsResultado.setData(std::move(answers));
+        cdsSituacao.setData(rpc::PacketVariant::toPacket(value.at(1)));
+    } catch (...) {
+        m_loading = false;
+        throw;
+    }
+    m_loading = false;
+    fillChart();
+    showStatusCounts();
+    DadosObservacao();
+}
+
+void TfrmResultPesq::cdsResultadoCalcFields(data::DataSet& dataSet) {
+    const auto answered = m_answered.find(dataSet.fieldByName("CDINSPECAO").asString());
+    const std::int64_t count = dataSet.fieldByName("QTRESPOSTA").asInteger();
+    dataSet.fieldByName("PCRESPOSTA")
+        .setAsString(answered == m_answered.end() || answered->second == 0
+                         ? std::string()
+                         : shareText(static_cast<double>(count) / static_cast<double>(answered->second)));
+}
+
+void TfrmResultPesq::fillChart() {
+    std::vector<std::string> categories;
+    std::vector<ui::Chart::Series> series;
+    m_chartIndicators.clear();
+    m_chartAnswers.clear();
+    // One bar per indicator; one series per answer text, in the order the answers first come, its colour
+    // from the answer's place in its own scale.
+    std::vector<std::vector<std::string>> scales;
+    for (int row = 1; row <= cdsResultado.recordCount(); ++row) {
+        const auto value = [&](const char* field) {
+            return cdsResultado.valueAt(row, cdsResultado.fieldByName(field));
+        };
+        const std::string indicator = value("CDINSPECAO").text();
+        if (m_chartIndicators.empty() || m_chartIndicators.back() != indicator) {
+            m_chartIndicators.push_back(indicator);
+            categories.push_back(value("NMINSPECAO").text());
+            scales.emplace_back();
+            for (auto& one : series)
+                one.values.push_back(0);
+            for (auto& codes : m_chartAnswers)
+                codes.emplace_back();
+        }
+        const std::string code = value("CDRESPINSPEC").text();
+        if (code.empty())
+            continue;
+        scales.back().push_back(code);
+        const std::string text = value("NMRESPINSPEC").text();
+        auto found =
+            std::find_if(series.begin(), series.end(), [&](const auto& one) { return one.name == text; });
+        if (found == series.end()) {
+            series.push_back({ text, 0, std::vector<double>(categories.size(), 0) });
+            m_chartAnswers.emplace_back(categories.size());
+            found = series.end() - 1;
+        }
+        const auto index = static_cast<std::size_t>(found - series.begin());
+        found->values.back() = static_cast<double>(value("QTRESPOSTA").integer());
+        m_chartAnswers[index].back() = code;
+    }
+    // A series takes the shade of its answer's place in the first scale it belongs to.
+    for (std::size_t s = 0; s < series.size(); ++s)
+        for (std::size_t c = 0; c < categories.size(); ++c)
+            if (!m_chartAnswers[s][c].empty()) {
+                const auto& scale = scales[c];
+                const auto place =
+                    std::find(scale.begin(), scale.end(), m_chartAnswers[s][c]) - scale.begin();
+                series[s].shade =
+                    scale.size() > 1 ? static_cast<double>(place) / static_cast<double>(scale.size() - 1) : 0;
+                break;
+            }
+    chtResultado.setData(std::move(categories), std::move(series));
+}
+
+void TfrmResultPesq::showStatusCounts() {
+    std::int64_t notStarted = 0, pending = 0, closed = 0, concluded = 0;
+    for (int row = 1; row <= cdsSituacao.recordCount(); ++row) {
+        const std::string status = cdsSituacao.valueAt(row, cdsSituacao.fieldByName("IDSTATUSAUDI")).text();
+        const std::int64_t count = cdsSituacao.valueAt(row, cdsSituacao.fieldByName("QTORCAMENTO")).integer();
+        if (status == data::SurveyStatus::NotStarted)
+            notStarted = count;
+        else if (status == data::SurveyStatus::Pending)
+            pending = count;
+        else if (status == data::SurveyStatus::Closed)
+            closed = count;
+        else if (status == data::SurveyStatus::Concluded)
+            concluded = count;
+    }
+    lblSituacoes.setCaption("Orçamentos: " + countText(notStarted, "não iniciado", "não iniciados") + ", " +
+                            countText(pending, "pendente", "pendentes") + ", " +
+                            countText(closed, "fechado", "fechados") + ", " +
+                            countText(concluded, "concluído", "concluídos") + ".");
+}
+
+void TfrmResultPesq::cdsResultadoAfterScroll(data::DataSet&) {
+    if (!m_loading)
+        DadosObservacao();
+}
+
+void TfrmResultPesq::DadosObservacao() {
+    if (!cdsResultado.active() || cdsResultado.isEmpty() ||
+        cdsResultado.fieldByName("CDRESPINSPEC").asString().empty()) {
+        cdsObservacao.createDataSet();
+        lblObservacoes.setCaption("Respostas e observações");
+        return;
+    }
+    const module::TFiltro& filtro = resultUnit().Filtro;
+    const std::string indicator = cdsResultado.fieldByName("CDINSPECAO").asString();
+    const std::string answer = cdsResultado.fieldByName("CDRESPINSPEC").asString();
+    const rpc::VariantArray value =
+        ask([&] {
+            return surveyServer().GetObservacoesPesq(module::quoteQuery(filtro, module::statusString(filtro)),
+                                                     indicator, answer);
+        }).toArray();
+    cdsObservacao.setData(rpc::PacketVariant::toPacket(value.at(0)));
+    std::string caption = "Respostas e observações: " + cdsResultado.fieldByName("NMINSPECAO").asString() +
+                          " — " + cdsResultado.fieldByName("NMRESPINSPEC").asString();
+    if (value.at(1).toBool())
+        caption += " (as " + std::to_string(cdsObservacao.recordCount()) + " mais recentes)";
+    lblObservacoes.setCaption(caption);
+}
+
+void TfrmResultPesq::chtResultadoChooseBar(ui::Chart&, int category, int series) {
+    const std::string& indicator = m_chartIndicators.at(static_cast<std::size_t>(category));
+    const std::string& answer =
+        m_chartAnswers.at(static_cast<std::size_t>(series)).at(static_cast<std::size_t>(category));
+    if (answer.empty())
+        return;
+    // The row is found without moving through the others, so that only its observations are read.
+    const data::Field& indicatorField = cdsResultado.fieldByName("CDINSPECAO");
+    const data::Field& answerField = cdsResultado.fieldByName("CDRESPINSPEC");
+    for (int row = 1; row <= cdsResultado.recordCount(); ++row)
+        if (cdsResultado.valueAt(row, indicatorField).text() == indicator &&
+            cdsResultado.valueAt(row, answerField).text() == answer) {
+            cdsResultado.moveBy(row - cdsResultado.recNo());
+            return;
+        }
+}
+
+} // namespace pqv::results

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "framework/TNetConnection.h"
+#include "framework/TfrmPadraoGrid.h"
+#include "results/ResultWorkbook.h"
+#include "toolkit/data/DataSet.h"
+#include "toolkit/data/DataSource.h"
+#include "toolkit/ui/Chart.h"
+#include "toolkit/ui/DBGrid.h"
+#include "toolkit/ui/Edit.h"
+#include "toolkit/ui/Label.h"
+#include "toolkit/ui/MaskEdit.h"
+#include "toolkit/ui/MenuItem.h"
+#include "toolkit/ui/Panel.h"
+#include "toolkit/ui/SpeedButton.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace pqv::server {
+class SurveyServer;
+}
+
+namespace pqv::results {
+
+// How the results form reaches the application server over its connection: by default the methods are
+// called on the connection's server object; tests put a recording server in its place.
+using ResultServerFactory = std::function<std::unique_ptr<server::SurveyServer>(framework::TNetConnection&)>;
+void setResultServerFactory(ResultServerFactory factory);
+
+// The "Resultados da Pesquisa" screen (PQV31410): for the branch and the criteria of its filter, how many
+// surveys got each answer of each indicator, as a grid and as a chart of 100% stacked bars, the
+// observations of the chosen indicator and answer, and the export of both tables to a workbook or a CSV.
+class TfrmResultPesq : public framework::TfrmPadraoGrid {
+public:
+    TfrmResultPesq();
+    ~TfrmResultPesq() override;
+
+    void FormCreate(ui::Form& sender) override;
+    void FormClose(ui::Form& sender, ui::CloseAction& action) override;
+    void netResultPesqBeforeConnect(framework::TNetConnection& sender);
+    // The results are only read: no record command applies; re-read loads them again.
+    void dtsPadraoStateChange(data::DataSource& sender) override;
+    void sbtVerificarClick(ui::Control& sender) override;
+
+    // The filter command: the filter dialog over the screen's own record, then the results.
+    void sbtFiltroClick(ui::Control& sender);
+    // Loads the counts of Filtro from the server into the grid, the chart and the status line, then the
+    // observations of the first row.
+    void DadosResultado();
+    // The observations of the indicator and answer of the current grid row.
+    void DadosObservacao();
+    void chtResultadoChooseBar(ui::Chart& sender, int category, int series);
+    void cdsResultadoAfterScroll(data::DataSet& dataSet);
+    void cdsResultadoCalcFields(data::DataSet& dataSet);
+
+    // Export of the grid and the observations, with the criteria above them, to the file named in
+    // edtArquivo.
+    void sbtExportarClick(ui::Control& sender);
+    void sbtExportarCsvClick(ui::Control& sender);
+    // What the export writes: the criteria and both tables as shown.
+    ResultWorkbook workbook();
+
+    server::SurveyServer& surveyServer() const { return *m_surveyServer; }
+
+    ui::SpeedButton& sbtFiltro = create<ui::SpeedButton>("sbtFiltro");
+    ui::SpeedButton& sbtExportar = create<ui::SpeedButton>("sbtExportar");
+    ui::SpeedButton& sbtExportarCsv = create<ui::SpeedButton>("sbtExportarCsv");
+    ui::MenuItem& mnuFiltrar = create<ui::MenuItem>("mnuFiltrar");
+    ui::MenuItem& mnuExportar = create<ui::MenuItem>("mnuExportar");
+    ui::MenuItem& mnuExportarCsv = create<ui::MenuItem>("mnuExportarCsv");
+
+    // The branch, the status counts and the export file.
+    ui::Panel& panFilial = create<ui::Panel>("panFilial");
+    ui::Label& lblFilial = create<ui::Label>("lblFilial");
+    ui::MaskEdit& medCdFilial = create<ui::MaskEdit>("medCdFilial");
+    ui::Label& lblSituacoes = create<ui::Label>("lblSituacoes");
+    ui::Panel& panArquivo = create<ui::Panel>("panArquivo");
+    ui::Label& lblArquivo = create<ui::Label>("lblArquivo");
+    ui::Edit& edtArquivo = create<ui::Edit>("edtArquivo");
+
+    // The results page: the grid (dbgPadrao), the chart, and the observations below.
+    ui::Chart& chtResultado = create<ui::Chart>("chtResultado");
+    ui::Panel& panObservacoes = create<ui::Panel>("panObservacoes");
+    ui::Label& lblObservacoes = create<ui::Label>("lblObservacoes");
+    ui::DBGrid& dbgObservacao = create<ui::DBGrid>("dbgObservacao");
+
+    data::DataSet cdsResultado { "cdsResultado" };
+    data::DataSet cdsSituacao { "cdsSituacao" };
+    data::DataSet cdsObservacao { "cdsObservacao" };
+    data::DataSource dtsObservacao { &cdsObservacao };
+
+    framework::TNetConnection netResultPesq;
+
+private:
+    void buildToolbarAndMenus();
+    void buildFilterPanels();
+    void buildResultPage();
+    void buildTables();
+    // The chart's bars and series from cdsResultado.
+    void fillChart();
+    void showStatusCounts();
+    void exportTo(bool csv);
+
+    std::unique_ptr<server::SurveyServer> m_surveyServer;
+    // Per indicator key: the surveys that answered it, for the shares.
+    std::map<std::string, std::int64_t> m_answered;
+    // The chart's parts: per category, the indicator key; per series and category, the answer code.
+    std::vector<std::string> m_chartIndicators;
+    std::vector<std::vector<std::string>> m_chartAnswers;
+    bool m_loading = false;
+};
+
+} // namespace pqv::results

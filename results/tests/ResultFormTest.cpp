@@ -1,0 +1,206 @@
+// The survey results screen with the headless backend, against a recording server that passes what it
+// is not told to answer on to a real server with demo data.
+#include "filter/TfrmFiltroPesqSatisf.h"
+#include "framework/Morvane.h"
+#include "results/CriaResultPesq.h"
+#include "results/ResultUnitState.h"
+#include "results/TfrmResultPesq.h"
+#include "server/RecordingSurveyServer.h"
+#include "server/RemoteSurveyServer.h"
+#include "tests/support/ServerProcess.h"
+#include "toolkit/ui/Application.h"
+#include "toolkit/ui/HeadlessBackend.h"
+#include "toolkit/ui/UserInput.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+
+using namespace pqv;
+using results::resultUnit;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+// A recording server over the form's own connection.
+class RecordingOverRemote : public server::RecordingSurveyServer {
+public:
+    explicit RecordingOverRemote(framework::TNetConnection& connection)
+        : m_remote(connection) {
+        forwardUnscriptedTo(m_remote);
+    }
+
+private:
+    server::RemoteSurveyServer m_remote;
+};
+
+class ResultFormTest : public ::testing::Test {
+protected:
+    ResultFormTest() {
+        framework::HostContext context;
+        context.serverHost = "127.0.0.1";
+        context.serverPort = server.port();
+        context.operatorCode = server.operatorCode();
+        context.operatorSecret = server.secret();
+        context.branchCode = "0001";
+        framework::Morvane::setContext(context);
+        resultUnit() = {};
+        results::setResultServerFactory([this](framework::TNetConnection& connection) {
+            auto made = std::make_unique<RecordingOverRemote>(connection);
+            recorder = made.get();
+            return made;
+        });
+    }
+    ~ResultFormTest() override {
+        if (resultUnit().frmResultPesq != nullptr) {
+            application.dispatch([] { resultUnit().frmResultPesq->close(); });
+            application.processReleases();
+        }
+        results::setResultServerFactory({});
+        resultUnit() = {};
+    }
+
+    results::TfrmResultPesq& open() {
+        application.dispatch([] { results::CriaResultPesq(); });
+        EXPECT_TRUE(resultUnit().boCriado);
+        return *resultUnit().frmResultPesq;
+    }
+
+    // The filter command, the dialog confirmed as it comes.
+    void filter(results::TfrmResultPesq& form) {
+        backend.queueModal([this](ui::Form& dialog) {
+            user.click(static_cast<filter::TfrmFiltroPesqSatisf&>(dialog).sbtConfirma);
+        });
+        user.click(form.sbtFiltro);
+        application.processReleases();
+    }
+
+    static std::vector<std::string> column(data::DataSet& dataSet, const char* field) {
+        std::vector<std::string> values;
+        for (int row = 1; row <= dataSet.recordCount(); ++row)
+            values.push_back(dataSet.displayTextAt(row, dataSet.fieldByName(field)));
+        return values;
+    }
+
+    testsupport::ServerProcess server;
+    ui::HeadlessBackend backend;
+    ui::Application application { backend };
+    ui::UserInput user { application };
+    server::RecordingSurveyServer* recorder = nullptr;
+};
+
+TEST_F(ResultFormTest, OpensOnceAndTheFilterLoadsTheCountsTheChartAndTheObservations) {
+    results::TfrmResultPesq& form = open();
+    EXPECT_EQ(&open(), &form);
+    EXPECT_EQ(form.caption(), "Resultados da Pesquisa");
+    EXPECT_EQ(form.lblCodTela.caption(), "PQV31410");
+    EXPECT_EQ(form.medCdFilial.text(), "0001");
+    EXPECT_FALSE(form.sbtExportar.enabled());
+
+    filter(form);
+    const auto calls = recorder->callsOf("GetResultadoPesq");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments.at(0), rpc::Variant("0001"));
+    EXPECT_EQ(calls[0].arguments.at(13), rpc::Variant("12"));
+    EXPECT_GE(backend.busyAnimationShows(), 2);
+    EXPECT_FALSE(backend.busyAnimation());
+
+    // Ten demo indicators, each with its answers; the shares of an indicator add up to its answered ones.
+    EXPECT_EQ(form.chtResultado.categories().size(), 10u);
+    ASSERT_GT(form.cdsResultado.recordCount(), 10);
+    const auto indicators = column(form.cdsResultado, "CDINSPECAO");
+    std::int64_t firstAnswered = 0;
+    for (int row = 1; row <= form.cdsResultado.recordCount() && indicators[row - 1] == indicators[0]; ++row)
+        firstAnswered +=
+            form.cdsResultado.valueAt(row, form.cdsResultado.fieldByName("QTRESPOSTA")).integer();
+    ASSERT_GT(firstAnswered, 0);
+    const auto firstCount =
+        form.cdsResultado.valueAt(1, form.cdsResultado.fieldByName("QTRESPOSTA")).integer();
+    EXPECT_EQ(column(form.cdsResultado, "PCRESPOSTA").front(),
+              results::shareText(static_cast<double>(firstCount) / static_cast<double>(firstAnswered)));
+    double chartTotal = 0;
+    for (const auto& series : form.chtResultado.series())
+        chartTotal += series.values.at(0);
+    EXPECT_EQ(chartTotal, static_cast<double>(firstAnswered));
+    EXPECT_THAT(form.lblSituacoes.caption(), StartsWith("Orçamentos: "));
+    EXPECT_THAT(form.lblSituacoes.caption(), HasSubstr(" pendentes, "));
+
+    // The first row's observations came with the counts.
+    const auto observations = recorder->callsOf("GetObservacoesPesq");
+    ASSERT_EQ(observations.size(), 1u);
+    EXPECT_EQ(observations[0].arguments.at(15), rpc::Variant(indicators[0]));
+    EXPECT_EQ(observations[0].arguments.at(16),
+              rpc::Variant(form.cdsResultado.fieldByName("CDRESPINSPEC").asString()));
+    EXPECT_EQ(form.cdsObservacao.recordCount(), firstCount);
+    EXPECT_TRUE(form.sbtExportar.enabled());
+}
+
+TEST_F(ResultFormTest, ChoosingABarOrARowListsThatAnswersObservations) {
+    results::TfrmResultPesq& form = open();
+    filter(form);
+    recorder->clearCalls();
+    // The second answer of the third indicator.
+    const auto& chart = form.chtResultado;
+    int series = -1;
+    int seen = 0;
+    for (std::size_t s = 0; s < chart.series().size(); ++s)
+        if (chart.series()[s].values.at(2) > 0 && ++seen == 2) {
+            series = static_cast<int>(s);
+            break;
+        }
+    ASSERT_GE(series, 0);
+    application.dispatch([&] { form.chtResultado.chooseBar(2, series); });
+    EXPECT_EQ(form.cdsResultado.fieldByName("NMRESPINSPEC").asString(), chart.series()[series].name);
+    EXPECT_EQ(form.cdsResultado.fieldByName("NMINSPECAO").asString(), chart.categories()[2]);
+    const auto calls = recorder->callsOf("GetObservacoesPesq");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments.at(16),
+              rpc::Variant(form.cdsResultado.fieldByName("CDRESPINSPEC").asString()));
+    EXPECT_THAT(form.lblObservacoes.caption(),
+                HasSubstr(chart.categories()[2] + " — " + chart.series()[series].name));
+
+    // A grid row does the same.
+    recorder->clearCalls();
+    application.dispatch([&] { form.cdsResultado.first(); });
+    ASSERT_EQ(recorder->callsOf("GetObservacoesPesq").size(), 1u);
+}
+
+TEST_F(ResultFormTest, ARefusalOfTheServerIsShownAndTheAnimationStops) {
+    results::TfrmResultPesq& form = open();
+    recorder->answerFailureNext("GetResultadoPesq", "Situação de pesquisa inválida: \"9\".");
+    filter(form);
+    ASSERT_FALSE(backend.messages().empty());
+    EXPECT_EQ(backend.messages().back().text, "Situação de pesquisa inválida: \"9\".");
+    EXPECT_FALSE(backend.busyAnimation());
+}
+
+TEST_F(ResultFormTest, ExportWritesTheWorkbookOrTheCsvUnderTheNameGiven) {
+    results::TfrmResultPesq& form = open();
+    filter(form);
+    char pattern[] = "/tmp/pqv-results-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+
+    user.click(form.sbtExportar);
+    EXPECT_EQ(backend.messages().back().text, "Informe o arquivo de exportação.");
+
+    user.type(form.edtArquivo, (folder / "resultados").string());
+    user.click(form.sbtExportar);
+    EXPECT_TRUE(std::filesystem::exists(folder / "resultados.xlsx"));
+    EXPECT_EQ(backend.messages().back().text,
+              "Resultados exportados para " + (folder / "resultados.xlsx").string() + ".");
+    user.click(form.sbtExportarCsv);
+    ASSERT_TRUE(std::filesystem::exists(folder / "resultados.csv"));
+
+    const auto book = form.workbook();
+    ASSERT_EQ(book.tables.size(), 2u);
+    EXPECT_EQ(book.tables[0].rows.size(), static_cast<std::size_t>(form.cdsResultado.recordCount()));
+    EXPECT_EQ(book.tables[1].rows.size(), static_cast<std::size_t>(form.cdsObservacao.recordCount()));
+    EXPECT_EQ(book.criteria.front(), (std::pair<std::string, std::string> { "Filial", "0001" }));
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
