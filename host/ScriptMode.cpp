@@ -2,6 +2,7 @@
 
 #include "framework/TNetConnection.h"
 #include "host/HostSession.h"
+#include "host/OtherSessionStep.h"
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/HeadlessBackend.h"
 #include "toolkit/ui/ScenarioRunner.h"
@@ -23,6 +24,7 @@ int runScript(HostSession& session, const std::filesystem::path& script) {
     runner.addStep("open", [&session](ui::ScenarioRunner& r, const ui::ScenarioLine&) {
         r.application().dispatch([&session] { session.openScreen(); });
     });
+    addOtherSessionStep(runner);
     // "expect calls M1 M2 ...": exactly these methods reached the server, in this order, since the
     // previous such line (or the start); "expect calls" alone: none did.
     std::vector<std::string> calls;

@@ -1,0 +1,36 @@
+#include "host/OtherSessionStep.h"
+
+#include "framework/CheckResultServ.h"
+#include "framework/Morvane.h"
+#include "framework/TNetConnection.h"
+#include "toolkit/ui/ScenarioRunner.h"
+#include "toolkit/ui/ScenarioScript.h"
+
+#include <exception>
+#include <string>
+
+namespace pqv::host {
+
+void addOtherSessionStep(ui::ScenarioRunner& runner) {
+    runner.addStep("other-session", [](ui::ScenarioRunner& r, const ui::ScenarioLine& line) {
+        if (line.words.size() < 2)
+            r.fail("other-session MÉTODO \"argumento\" ...", line.text);
+        const framework::HostContext& context = framework::Morvane::context();
+        framework::TNetConnection connection;
+        connection.setServerName("pqv31400.rdmPesqSatisf");
+        connection.setThrowException(false);
+        connection.setHost(context.serverHost);
+        connection.setPort(context.serverPort);
+        connection.setOperatorCode(context.operatorCode);
+        connection.setSecret(context.operatorSecret);
+        const std::string& method = line.words[1];
+        const rpc::VariantArray arguments(line.words.begin() + 2, line.words.end());
+        try {
+            framework::CheckResultServ(connection.appServer().call(method, arguments), true, 0);
+        } catch (const std::exception& error) {
+            r.fail("chamada " + method + " aceita pelo servidor", error.what());
+        }
+    });
+}
+
+} // namespace pqv::host

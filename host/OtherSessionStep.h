@@ -1,0 +1,15 @@
+#pragma once
+
+namespace pqv::ui {
+class ScenarioRunner;
+}
+
+namespace pqv::host {
+
+// The scenario step "other-session METHOD "argument" ...": another session of the same operator, on a
+// connection of its own to the screen's server, calls one of the server's methods with text arguments,
+// as a second user at another desk would. The line fails with the server's message when the call is
+// refused or fails. Its call is heard like any other, so "expect calls" lists it.
+void addOtherSessionStep(ui::ScenarioRunner& runner);
+
+} // namespace pqv::host
