@@ -59,7 +59,11 @@ public:
     ~DBGrid() override;
 
     bool acceptsFocus() const override { return true; }
-    bool wantsTab() const override { return hasOption(GridOption::Tabs); }
+    // Tab moves between cells with the Tabs option; a grid that selects whole rows has no cells to move
+    // between, and Tab leaves it.
+    bool wantsTab() const override {
+        return hasOption(GridOption::Tabs) && !hasOption(GridOption::RowSelect);
+    }
     // Enter and Escape stay here while a row or a cell is being edited (to commit, revert or cancel).
     bool wantsDialogKey(int key) const override;
 

@@ -55,6 +55,24 @@ bool dispatchDialogKey(Form& form, int key, ShiftState shift) {
     return form.dialogKey(key);
 }
 
+// Ctrl+F4 closes the active multiple-document child, as its window menu does, before anything else
+// sees the key.
+bool dispatchChildWindowKey(Form& form, int key, ShiftState shift) {
+    if (key != Key::F4 || shift != ShiftState(Modifier::Ctrl) || form.formStyle() != FormStyle::MdiChild)
+        return false;
+    form.close();
+    return true;
+}
+
+// Tab moves the focus unless the control takes it (a grid that moves between its cells); there Ctrl+Tab
+// moves it, so that no control keeps the focus for ever. Elsewhere Ctrl+Tab is the control's (a page
+// control turns its pages).
+bool movesFocus(const Control& target, int key, ShiftState shift) {
+    if (key != Key::Tab || shift.has(Modifier::Alt))
+        return false;
+    return shift.has(Modifier::Ctrl) == target.wantsTab();
+}
+
 // Menu shortcuts of the active form, and for a multiple-document child those of the main window.
 bool dispatchShortCut(Application& app, Form& form, int key, ShiftState shift) {
     if (isModifierKey(key))
@@ -124,12 +142,14 @@ void UserInput::deliverKey(int key, ShiftState shift) {
     Form* form = m_application.activeForm();
     if (!form)
         return;
+    if (!m_application.modalForm() && dispatchChildWindowKey(*form, key, shift))
+        return;
     if (dispatchShortCut(m_application, *form, key, shift) || dispatchDialogKey(*form, key, shift))
         return;
     Control* target = form->activeControl();
     if (!target || !target->isEnabledInTree() || !target->isVisibleInTree())
         return;
-    if (key == Key::Tab && !shift.has(Modifier::Ctrl) && !shift.has(Modifier::Alt) && !target->wantsTab()) {
+    if (movesFocus(*target, key, shift)) {
         form->selectNext(!shift.has(Modifier::Shift));
         return;
     }

@@ -33,8 +33,9 @@ public:
     void click(Control& control);
     // Moves the focus to the control, as clicking into it or tabbing to it does.
     void focus(Control& control);
-    // Presses a key on the focused control of the active form: menu shortcuts first, Tab moves the focus
-    // unless the control takes it, else onKeyDown, the control's own reaction, and for keys that type a
+    // Presses a key on the focused control of the active form: Ctrl+F4 closes the active
+    // multiple-document child, then menu shortcuts, Tab moves the focus unless the control takes it
+    // (then Ctrl+Tab moves it), else onKeyDown, the control's own reaction, and for keys that type a
     // character (Backspace, Enter, Escape, Space) onKeyPress and its own reaction.
     void pressKey(int key, ShiftState shift = {});
     // Focuses the control (when it is not focused yet), then presses the key.

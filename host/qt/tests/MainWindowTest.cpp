@@ -225,6 +225,19 @@ TEST_F(MainWindowTest, SecondOpeningRestoresTheSameChildAndBringsItToTheFront) {
     delete other;
 }
 
+TEST_F(MainWindowTest, CtrlF4ClosesTheActiveChildThroughTheModel) {
+    window.openScreenAction()->trigger();
+    settle();
+    ASSERT_NE(screen, nullptr);
+    app.dispatch([&] { screen->edtBusca.setFocus(); });
+    settle();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(screen, nullptr); // its close frees it
+    EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
+}
+
 TEST_F(MainWindowTest, ErrorWhileOpeningShowsInTheErrorDisplayAndTheWindowGoesOn) {
     MainWindow failing(skin, { [] { throw std::runtime_error("Servidor não encontrado"); }, {} });
     QString shown;

@@ -160,6 +160,29 @@ TEST_F(GridTest, ReadOnlyColumnOffersNoPickListAndRowSelectHighlightsTheRow) {
 }
 
 // A data set of 100,000 rows: the view asks only for the cells it shows.
+TEST_F(GridTest, TabLeavesARowSelectGridAndCtrlTabLeavesOneWhereTabMovesBetweenCells) {
+    clickCell(0, 0);
+    ASSERT_TRUE(form.dbgPesquisa.hasOption(ui::GridOption::Tabs));
+    QTest::keyClick(table, Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(form.dbgPesquisa.focused());
+    EXPECT_EQ(form.dbgPesquisa.selectedIndex(), 1);
+    QTest::keyClick(table, Qt::Key_Tab, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(form.dbgPesquisa.focused());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_NE(QApplication::focusWidget(), table);
+
+    app.dispatch([&] { form.dbgPesquisa.setOption(ui::GridOption::RowSelect, true); });
+    clickCell(1, 0);
+    ASSERT_TRUE(form.dbgPesquisa.focused());
+    QTest::keyClick(table, Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_FALSE(form.dbgPesquisa.focused());
+    EXPECT_NE(QApplication::focusWidget(), table);
+    EXPECT_EQ(form.cdsResposta.recNo(), 2);
+}
+
 TEST_F(GridTest, HundredThousandRowsCostOnlyTheVisibleCells) {
     data::DataSet big("cdsGrande");
     big.addField("NRORCAEVENTO", data::FieldType::Integer);

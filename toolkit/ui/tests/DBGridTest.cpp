@@ -228,9 +228,27 @@ TEST_F(DBGridTest, TabMovesBetweenVisibleColumnsAndWrapsToTheNextRow) {
     EXPECT_EQ(grid.selectedIndex(), 2);
 }
 
-TEST_F(DBGridTest, TabWithoutTheTabsOptionLeavesTheGrid) {
+TEST_F(DBGridTest, TabWithoutTheTabsOptionOrWithRowSelectLeavesTheGrid) {
     grid.setOption(GridOption::Tabs, false);
     user.pressKey(Key::Tab);
+    EXPECT_EQ(form.activeControl(), &outside);
+    user.pressKey(Key::Tab, Modifier::Shift);
+    EXPECT_EQ(form.activeControl(), &grid);
+    grid.setOption(GridOption::Tabs, true);
+    grid.setOption(GridOption::RowSelect, true);
+    user.pressKey(Key::Tab, Modifier::Shift);
+    EXPECT_EQ(form.activeControl(), &outside);
+    EXPECT_EQ(grid.currentRow(), 0);
+}
+
+TEST_F(DBGridTest, CtrlTabLeavesAGridWhoseTabMovesBetweenCells) {
+    grid.setOption(GridOption::Tabs, true);
+    user.pressKey(Key::Tab, Modifier::Ctrl);
+    EXPECT_EQ(form.activeControl(), &outside);
+    EXPECT_EQ(grid.selectedIndex(), 0);
+    user.pressKey(Key::Tab, Modifier::Shift);
+    EXPECT_EQ(form.activeControl(), &grid);
+    user.pressKey(Key::Tab, Modifier::Ctrl | Modifier::Shift);
     EXPECT_EQ(form.activeControl(), &outside);
 }
 

@@ -4,6 +4,7 @@
 #include "toolkit/ui/Button.h"
 #include "toolkit/ui/Dialogs.h"
 #include "toolkit/ui/Edit.h"
+#include "toolkit/ui/Key.h"
 #include "toolkit/ui/ModalResult.h"
 #include "toolkit/ui/SpeedButton.h"
 
@@ -245,6 +246,50 @@ TEST_F(FormTest, LifecycleEventsOfAChildWindowRunInOrder) {
     user.closeForm(child);
     EXPECT_EQ(trace, (std::vector<std::string> { "activate", "close(minimize)" }));
     EXPECT_EQ(app.findComponent("frmFilho"), nullptr);
+}
+
+TEST_F(FormTest, CtrlF4ClosesTheActiveChildWindowThroughItsCloseHandling) {
+    struct Child : Form {
+        Child() {
+            setFormStyle(FormStyle::MdiChild);
+            edtBusca.setParent(this);
+        }
+        Edit& edtBusca = create<Edit>("edtBusca");
+    };
+    Child& child = app.createForm<Child>("frmFilho");
+    bool allow = false;
+    child.onCloseQuery = [&](Form&, bool& canClose) {
+        trace.push_back("closeQuery");
+        canClose = allow;
+    };
+    child.onClose = [this](Form&, CloseAction& action) {
+        trace.push_back("close");
+        action = CloseAction::Free;
+    };
+    int keys = 0;
+    child.edtBusca.onKeyDown = [&](Control&, int&, ShiftState) {
+        ++keys;
+    };
+    user.focus(child.edtBusca);
+    user.pressKey(Key::F4, Modifier::Ctrl);
+    EXPECT_EQ(trace, (std::vector<std::string> { "closeQuery" }));
+    EXPECT_EQ(keys, 0); // the key closes before the control sees it
+    allow = true;
+    user.pressKey(Key::F4, Modifier::Ctrl);
+    EXPECT_EQ(trace, (std::vector<std::string> { "closeQuery", "closeQuery", "close" }));
+    EXPECT_EQ(app.findComponent("frmFilho"), nullptr);
+
+    // A top-level form is not a child window: the key goes to its control.
+    Form& top = shownForm("frmTopo");
+    Edit& edit = top.create<Edit>("edtTopo");
+    edit.setParent(&top);
+    edit.onKeyDown = [&](Control&, int&, ShiftState) {
+        ++keys;
+    };
+    user.focus(edit);
+    user.pressKey(Key::F4, Modifier::Ctrl);
+    EXPECT_TRUE(top.visible());
+    EXPECT_EQ(keys, 1);
 }
 
 TEST_F(FormTest, CreateEventRunsOnceAndAFailureDestroysTheForm) {
