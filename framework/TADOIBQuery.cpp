@@ -107,7 +107,22 @@ std::string numberText(const data::Value& value) {
     return text;
 }
 
-// The field a column becomes when no field of its name is declared.
+// The characters of the longest value of a column, as text (at least 1).
+int longestText(const QueryResult& result, std::size_t column) {
+    int longest = 1;
+    for (const auto& row : result.rows) {
+        const data::Value& value = row[column];
+        if (value.type() == data::Value::Type::Text)
+            longest = std::max(longest, characterCount(value.text()));
+        else if (!value.isNull())
+            longest = std::max(longest, characterCount(numberText(value)));
+    }
+    return longest;
+}
+
+// The field a column becomes when no field of its name is declared. A text column is as wide as its
+// declared type says, or wider when a stored text is longer (the database does not enforce the width),
+// so that the query shows every text whole.
 data::FieldDef inferField(const QueryResult& result, std::size_t column) {
     const QueryColumn& source = result.columns[column];
     const std::string type = upper(source.declaredType);
@@ -116,17 +131,6 @@ data::FieldDef inferField(const QueryResult& result, std::size_t column) {
     };
     data::FieldDef def;
     def.name = source.name;
-    auto longestText = [&] {
-        int longest = 1;
-        for (const auto& row : result.rows) {
-            const data::Value& value = row[column];
-            if (value.type() == data::Value::Type::Text)
-                longest = std::max(longest, characterCount(value.text()));
-            else if (!value.isNull())
-                longest = std::max(longest, characterCount(numberText(value)));
-        }
-        return longest;
-    };
 
     if (contains("BLOB"))
         throw LocalDatabaseError("A coluna '" + source.name +
@@ -140,7 +144,7 @@ data::FieldDef inferField(const QueryResult& result, std::size_t column) {
     } else if (contains("CHAR") || contains("CLOB") || contains("TEXT")) {
         bool varying = contains("VARCHAR") || contains("VARYING") || contains("CLOB") || contains("TEXT");
         def.type = varying ? data::FieldType::Text : data::FieldType::FixedText;
-        def.size = declaredSize(type).value_or(longestText());
+        def.size = std::max(declaredSize(type).value_or(0), longestText(result, column));
     } else if (contains("REAL") || contains("FLOA") || contains("DOUB") || contains("NUM") ||
                contains("DEC")) {
         def.type = data::FieldType::Float;
@@ -164,7 +168,7 @@ data::FieldDef inferField(const QueryResult& result, std::size_t column) {
         }
         if (anyText || (!anyFloat && !anyInteger)) {
             def.type = data::FieldType::Text;
-            def.size = longestText();
+            def.size = longestText(result, column);
         } else {
             def.type = anyFloat ? data::FieldType::Float : data::FieldType::Integer;
         }
@@ -277,7 +281,7 @@ void TADOIBQuery::setActive(bool active) {
         close();
 }
 
-data::Packet TADOIBQuery::buildPacket(const QueryResult& result) const {
+data::Packet TADOIBQuery::buildPacket(const QueryResult& result) {
     std::vector<data::FieldDef> defs;
     for (std::size_t column = 0; column < result.columns.size(); ++column) {
         const QueryColumn& source = result.columns[column];
@@ -286,8 +290,12 @@ data::Packet TADOIBQuery::buildPacket(const QueryResult& result) const {
                 throw LocalDatabaseError("A consulta " + queryLabel() + " traz duas colunas chamadas '" +
                                          source.name + "'.");
         }
-        const data::Field* declared = findField(source.name);
+        data::Field* declared = findField(source.name);
         if (declared && !declared->isCalculated()) {
+            // A declared text field grows to the longest stored text: the query is read-only, and a
+            // long name must not keep it from opening.
+            if (data::isTextType(declared->dataType()))
+                declared->setSize(std::max(declared->size(), longestText(result, column)));
             data::FieldDef def;
             def.name = source.name;
             def.type = declared->dataType();

@@ -21,7 +21,8 @@ struct QueryResult;
 // statement, and a parameter without a value; every parameter is bound by the database, never pasted
 // into the text. Declared fields (addField before the first open) give the columns of the same name
 // their type, size and labels; other columns take the type declared for them in the table ("CHAR(4)" a
-// fixed text of 4, "VARCHAR(30)" a text of 30, "INTEGER", "REAL", "DATE"...).
+// fixed text of 4, "VARCHAR(30)" a text of 30, "INTEGER", "REAL", "DATE"...). A text longer than its
+// field or its column's declared width widens the field, so that it is shown whole.
 //
 // The query runs on its own connection when one is set, else on the host's (LocalDatabase::hostDatabase).
 class TADOIBQuery : public data::DataSet {
@@ -54,7 +55,7 @@ public:
 
 private:
     std::string queryLabel() const;
-    data::Packet buildPacket(const QueryResult& result) const;
+    data::Packet buildPacket(const QueryResult& result);
 
     std::string m_sql;
     std::vector<QueryParameter> m_params;

@@ -218,6 +218,27 @@ TEST_F(QueryFixture, DeclaredFieldsKeepTheirTypesAndLabels) {
     EXPECT_EQ(code.asString(), "0001");
 }
 
+// The database keeps texts longer than a column's declared width; the query still opens and shows them
+// whole, in an inferred field as in a declared one.
+TEST_F(QueryFixture, ATextLongerThanItsColumnOrFieldIsShownWhole) {
+    const std::string longName = "Filial do Litoral Norte e Região dos Lagos"; // 42 characters, over 30
+    database.execute("INSERT INTO FILIAL VALUES ('0003', '" + longName + "');");
+    for (bool declare : { false, true }) {
+        TADOIBQuery lookup("qryFilial");
+        lookup.setDatabase(&database);
+        if (declare) {
+            lookup.addField("CDFILIAL", FieldType::FixedText, 4);
+            lookup.addField("NMFILIAL", FieldType::Text, 30);
+        }
+        lookup.setSql("SELECT CDFILIAL, NMFILIAL FROM FILIAL ORDER BY CDFILIAL");
+        lookup.open();
+        ASSERT_TRUE(lookup.locate("CDFILIAL", data::Value("0003"))) << declare;
+        EXPECT_EQ(lookup.fieldByName("NMFILIAL").asString(), longName) << declare;
+        EXPECT_EQ(lookup.fieldByName("NMFILIAL").size(), 42) << declare;
+        EXPECT_EQ(lookup.recordCount(), 3) << declare;
+    }
+}
+
 TEST_F(QueryFixture, TheRowsCannotBeEdited) {
     query.setSql("SELECT CDFILIAL FROM FILIAL");
     query.open();

@@ -150,6 +150,17 @@ Field::Field(DataSet& dataSet, std::string name, FieldType type, int size, Field
     , m_size(size)
     , m_kind(kind) {}
 
+void Field::setSize(int size) {
+    if (size == m_size)
+        return;
+    if (m_dataSet->active())
+        throw DataSetError("Não é possível mudar o tamanho do campo '" + m_name + "' com " +
+                           m_dataSet->label() + " aberto.");
+    if (!isTextType(m_type) || size < 1)
+        throw DataSetError("Tamanho inválido para o campo '" + m_name + "' de " + m_dataSet->label() + ".");
+    m_size = size;
+}
+
 bool Field::isNull() const {
     return value().isNull();
 }

@@ -32,6 +32,8 @@ public:
     const std::string& fieldName() const { return m_name; }
     FieldType dataType() const { return m_type; }
     int size() const { return m_size; }
+    // Changes the size of a text field; only while its data set is closed.
+    void setSize(int size);
     FieldKind fieldKind() const { return m_kind; }
     bool isCalculated() const { return m_kind == FieldKind::Calculated; }
     // Position among the data set's fields (0-based).

@@ -568,6 +568,10 @@ void DBGrid::keyPress(char32_t& ch) {
     if (ch < 0x20 || ch == 0x7F)
         return;
     bool first = !m_editorModified;
+    // A text field takes no more characters than its size: typing stops there.
+    if (data::Field* f = selectedField(); !first && f && data::isTextType(f->dataType()) &&
+                                          static_cast<int>(toUtf32(m_editorText).size()) >= f->size())
+        return;
     if (!beginCellEdit())
         return;
     // The first keystroke replaces the cell's text, as the editor opens with it selected.

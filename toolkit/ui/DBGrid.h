@@ -37,7 +37,8 @@ enum class GridOption {
 // selected column, and edits the current cell.
 //
 // Typed text stays in the cell editor until it is committed into the field (Field::setText): on a
-// column or row change, Enter, leaving the grid, or any post of the data set. The first modifying
+// column or row change, Enter, leaving the grid, or any post of the data set. A text field's cell takes
+// at most the field's size in characters. The first modifying
 // keystroke, or a pick-list choice, puts the data set into edit through the data source. Choosing a
 // pick-list entry writes it into the field at once.
 //

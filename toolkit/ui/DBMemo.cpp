@@ -5,6 +5,8 @@
 #include "toolkit/data/DataSource.h"
 #include "toolkit/ui/Key.h"
 
+#include <algorithm>
+
 namespace pqv::ui {
 
 using data::DataSetState;
@@ -54,7 +56,21 @@ data::Field* DBMemo::field() const {
     return set && !m_dataField.empty() ? set->findField(m_dataField) : nullptr;
 }
 
+void DBMemo::setMaxLength(int length) {
+    m_ownMaxLength = std::max(0, length);
+    applyLimit();
+}
+
+void DBMemo::applyLimit() {
+    int limit = m_ownMaxLength;
+    if (data::Field* f = field(); f && data::isTextType(f->dataType()) && f->size() > 0)
+        limit = limit > 0 ? std::min(limit, f->size()) : f->size();
+    if (limit != maxLength())
+        Memo::setMaxLength(limit);
+}
+
 void DBMemo::load() {
+    applyLimit();
     data::Field* f = m_link->active() ? field() : nullptr;
     std::string value = f ? f->text() : std::string();
     // Unchanged text keeps the caret and the selection where the user has them.

@@ -17,7 +17,8 @@ namespace pqv::ui {
 // puts the data set into edit through the data source (only with autoEdit, only from browse; an edit
 // that cannot start refuses the keystroke); the typed text is written into the field when the data set
 // posts and when the focus leaves the memo (a refused write keeps the focus here). Escape restores the
-// field's text.
+// field's text. Bound to a text field it takes at most the field's size in characters: typing and
+// pasting stop there.
 class DBMemo : public Memo {
 public:
     DBMemo();
@@ -31,6 +32,8 @@ public:
 
     // Writes the typed text into the field when it differs from it (the data set must be editing).
     void updateRecord();
+    // The memo's own limit; the field's size limits it further.
+    void setMaxLength(int length) override;
 
 protected:
     bool beginUserEdit() override;
@@ -40,9 +43,11 @@ protected:
 private:
     class Link;
     void load();
+    void applyLimit();
 
     std::unique_ptr<Link> m_link;
     std::string m_dataField;
+    int m_ownMaxLength = 0;
 };
 
 } // namespace pqv::ui

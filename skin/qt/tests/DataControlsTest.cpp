@@ -13,6 +13,7 @@
 #include "toolkit/ui/Label.h"
 #include "toolkit/ui/RadioButton.h"
 
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -133,6 +134,27 @@ TEST_F(DataControlsTest, MemoTypingEditsTheFieldThroughTheModel) {
     // A post writes the memo's text into the field.
     app.dispatch([&] { form.cdsOrca.post(); });
     EXPECT_EQ(form.cdsOrca.fieldByName("TXOBS").asString(), "Bom\r\natendimento");
+}
+
+// The observation holds 200 characters on the desktop too: typing and pasting stop there, and no box
+// comes up.
+TEST_F(DataControlsTest, MemoTakesNoMoreThanTheFieldsSize) {
+    std::vector<std::string> errors;
+    app.onException = [&](const std::exception& error) {
+        errors.push_back(error.what());
+    };
+    auto* memo = qobject_cast<QPlainTextEdit*>(widgetOf(form.dreObservacao));
+    ASSERT_NE(memo, nullptr);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    settle();
+    QTest::keyClicks(memo, QString(198, u'a'));
+    QApplication::clipboard()->setText(QStringLiteral("xyz"));
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(memo, QStringLiteral("b"));
+    settle();
+    EXPECT_EQ(form.dreObservacao.text(), std::string(198, 'a') + "xy");
+    EXPECT_EQ(memo->toPlainText(), QString(198, u'a') + QStringLiteral("xy"));
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(DataControlsTest, MemoPositionsCountTheLineBreakOfTheModelAsOne) {

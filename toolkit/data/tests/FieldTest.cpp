@@ -85,6 +85,22 @@ TEST_F(Fields, nullIsDistinctFromTheEmptyText) {
     EXPECT_EQ(field("TEXT").asString(), "");
 }
 
+TEST(FieldSize, changesOnlyWhileTheSetIsClosedAndOnlyForText) {
+    DataSet set("cdsTeste");
+    declareTestFields(set);
+    Field& name = set.fieldByName("NAME");
+    name.setSize(40);
+    EXPECT_EQ(name.size(), 40);
+    EXPECT_THROW(set.fieldByName("QTY").setSize(5), DataSetError);
+    EXPECT_THROW(name.setSize(0), DataSetError);
+    set.setData(testPacket(3));
+    EXPECT_THROW(name.setSize(50), DataSetError);
+    EXPECT_EQ(name.size(), 40);
+    set.edit();
+    EXPECT_NO_THROW(name.setAsString(std::string(40, 'x')));
+    EXPECT_THROW(name.setAsString(std::string(41, 'x')), DataSetError);
+}
+
 TEST(Values, nullPointerTextIsNull) {
     const char* missing = nullptr;
     EXPECT_TRUE(Value(missing).isNull());

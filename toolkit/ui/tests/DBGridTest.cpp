@@ -387,6 +387,15 @@ TEST_F(DBGridTest, AnOpenPickListClosesWhenTheCellChangesOrTheFocusLeaves) {
     }
 }
 
+TEST_F(DBGridTest, TypingInACellStopsAtTheFieldsSize) {
+    user.selectCell(grid, 1, 2); // NMRESPINSPEC, 20 characters
+    user.typeText("Regular, quase bom demais");
+    EXPECT_EQ(grid.editorText(), "Regular, quase bom d");
+    user.pressKey(Key::Down);
+    EXPECT_EQ(answerAt(1), "Regular, quase bom d");
+    EXPECT_TRUE(backend.messages().empty());
+}
+
 TEST_F(DBGridTest, PickListIsNotOfferedWhereTheCellCannotBeEdited) {
     user.selectCell(grid, 0, 2);
     grid.setOption(GridOption::Editing, false);

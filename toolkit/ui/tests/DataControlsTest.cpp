@@ -1,6 +1,7 @@
 #include "DataAwareFixture.h"
 
 #include "toolkit/data/Abort.h"
+#include "toolkit/data/DataSetError.h"
 #include "toolkit/ui/DBMemo.h"
 #include "toolkit/ui/DBNavigator.h"
 #include "toolkit/ui/DBText.h"
@@ -83,6 +84,29 @@ TEST_F(DBMemoTest, EscapeRestoresTheFieldsText) {
     user.type(memo, "rascunho");
     user.pressKey(Key::Escape);
     EXPECT_EQ(memo.text(), "");
+}
+
+// The observation holds 200 characters: typing and pasting stop there, without an error box.
+TEST_F(DBMemoTest, TypingAndPastingStopAtTheFieldsSize) {
+    const std::string full(200, 'a');
+    user.type(memo, full + "bcd");
+    EXPECT_EQ(memo.text(), full);
+    user.pressKey(Key::Return); // a line break would not fit either
+    EXPECT_EQ(memo.text(), full);
+    user.pressKey(Key::Back);
+    user.pressKey(Key::Back);
+    backend.setClipboardText("xyz");
+    user.pressKey(Key::Insert, Modifier::Shift);
+    EXPECT_EQ(memo.text(), std::string(198, 'a') + "xy");
+    user.focus(outside);
+    EXPECT_EQ(sheet.fieldByName("TXRESPINSAUD").asString(), std::string(198, 'a') + "xy");
+    EXPECT_TRUE(backend.messages().empty());
+    // A smaller limit of the memo's own stays; code still gets the field's check.
+    memo.setMaxLength(5);
+    EXPECT_EQ(memo.maxLength(), 5);
+    memo.setMaxLength(0);
+    EXPECT_EQ(memo.maxLength(), 200);
+    EXPECT_THROW(sheet.fieldByName("TXRESPINSAUD").setAsString(std::string(201, 'a')), data::DataSetError);
 }
 
 TEST_F(DBMemoTest, WithoutAutoEditTypingIsRefused) {
