@@ -17,6 +17,7 @@
 #include "tests/support/ServerProcess.h"
 #include "toolkit/data/DataSet.h"
 #include "toolkit/ui/Application.h"
+#include "toolkit/ui/CheckBox.h"
 #include "toolkit/ui/HeadlessBackend.h"
 #include "toolkit/ui/UserInput.h"
 
