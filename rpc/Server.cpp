@@ -10,6 +10,7 @@
 #include "rpc/detail/Asio.h"
 
 #include <atomic>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -30,6 +31,8 @@ struct Server::Running {
     // Destroyed in reverse order, after the threads have been joined: the listener first, then the
     // io_contexts, which destroy the connections that still wait on them.
     std::shared_ptr<ServerContext> context;
+    std::unique_ptr<WorkerPool> calls;
+    std::unique_ptr<WorkerPool> sessions;
     std::vector<std::unique_ptr<Worker>> workers;
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
     std::unique_ptr<asio::steady_timer> retry;
@@ -129,6 +132,14 @@ void Server::start() {
     running->context->authenticate = onAuthenticate;
     running->context->callFinished = onCallFinished;
     running->context->connectionFailed = onConnectionError;
+    if (m_settings.callThreads > 0) {
+        running->calls = std::make_unique<WorkerPool>("pqv-calls", m_settings.callThreads);
+        running->context->calls = running->calls.get();
+    }
+    if (m_settings.sessionThreads > 0) {
+        running->sessions = std::make_unique<WorkerPool>("pqv-sessions", m_settings.sessionThreads);
+        running->context->sessions = running->sessions.get();
+    }
 
     const std::string where = m_settings.address + ":" + std::to_string(m_settings.port);
     try {
@@ -151,9 +162,53 @@ void Server::start() {
     m_running = std::move(running);
 }
 
+// No new connection is taken; calls that have not started get the closing notice; calls in progress are
+// answered, and their connections closed after it. The stop waits for that, up to the stop deadline.
 void Server::stop() {
     if (!m_running) {
         return;
+    }
+    Running& running = *m_running;
+    std::promise<void> listenerClosed;
+    asio::post(running.workers.front()->io, [&] {
+        asio::error_code ignored;
+        running.acceptor->close(ignored);
+        running.retry->cancel();
+        listenerClosed.set_value();
+    });
+    listenerClosed.get_future().wait();
+
+    std::vector<std::shared_ptr<ServerConnection>> open;
+    {
+        std::lock_guard lock(running.context->openMutex);
+        running.context->stopping = true;
+        for (const auto& [key, weak] : running.context->open) {
+            if (auto connection = weak.lock()) {
+                open.push_back(std::move(connection));
+            }
+        }
+    }
+    for (WorkerPool* pool : { running.calls.get(), running.sessions.get() }) {
+        if (pool != nullptr) {
+            pool->stopTaking();
+        }
+    }
+    for (auto& connection : open) {
+        connection->post([connection] { connection->serverStopping(); });
+    }
+    open.clear();
+    const auto deadline = std::chrono::steady_clock::now() + m_settings.stopDeadline;
+    const auto anyOpen = [&] {
+        std::lock_guard lock(running.context->openMutex);
+        return !running.context->open.empty();
+    };
+    while (anyOpen() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (WorkerPool* pool : { running.calls.get(), running.sessions.get() }) {
+        if (pool != nullptr) {
+            pool->join();
+        }
     }
     for (const auto& worker : m_running->workers) {
         worker->io.stop();

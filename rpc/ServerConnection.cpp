@@ -18,6 +18,9 @@ constexpr std::size_t FirstBodyPart = 64 * 1024;
 constexpr std::size_t KeptBufferBytes = 1024 * 1024;
 // Frames handled one after another before the thread turns to its other connections.
 constexpr int FramesPerTurn = 32;
+// What a peer is told of calls that came too late to be run because the server is stopping.
+constexpr const char* StoppingNotice =
+    "O servidor de aplicação está sendo encerrado; tente novamente em alguns instantes.";
 
 std::string durationText(std::chrono::milliseconds duration) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
@@ -50,6 +53,10 @@ ServerConnection::ServerConnection(asio::ip::tcp::socket socket, std::shared_ptr
 }
 
 ServerConnection::~ServerConnection() {
+    {
+        std::lock_guard lock(m_context->openMutex);
+        m_context->open.erase(this);
+    }
     releaseSlot();
     --*m_threadLoad;
 }
@@ -64,6 +71,15 @@ void ServerConnection::admit() {
 }
 
 void ServerConnection::start() {
+    {
+        std::lock_guard lock(m_context->openMutex);
+        m_stopping = m_context->stopping;
+        m_context->open.emplace(this, weak_from_this());
+    }
+    if (m_stopping) {
+        closeWithReason(StoppingNotice);
+        return;
+    }
     receive();
 }
 
@@ -139,6 +155,9 @@ void ServerConnection::waitUntilReadable() {
 // Handles the complete frames in the inbox, one by one, each answered before the next is looked at.
 ServerConnection::Progress ServerConnection::handleReceived() {
     for (;;) {
+        if (stopNoticeSent()) {
+            return Progress::Stopped;
+        }
         const FrameLimits limits = frameLimits();
         if (m_inbox.empty()) {
             m_missing = 0;
@@ -208,23 +227,66 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleMessage(Messa
                  : "O cliente enviou uma mensagem que não é uma chamada.");
         return std::nullopt;
     }
-    handleCall(message);
-    return AfterSend::ReadNext;
+    return handleCall(message);
 }
 
-ServerConnection::AfterSend ServerConnection::handleSessionStart(const Message& message) {
+template <typename Work, typename Done>
+std::optional<ServerConnection::AfterSend> ServerConnection::runOff(WorkerPool* pool, Work work, Done done) {
+    if (pool == nullptr) {
+        return done(work());
+    }
+    m_waiting = true;
+    auto self = shared_from_this();
+    pool->post(WorkerPool::Job { [self, work = std::move(work), done = std::move(done)]() mutable {
+                                    asio::post(self->m_socket.get_executor(),
+                                               [self, result = work(), done = std::move(done)]() mutable {
+                                                   self->m_waiting = false;
+                                                   self->resume(done(std::move(result)));
+                                               });
+                                },
+                                 [self] {
+                                     asio::post(self->m_socket.get_executor(), [self] {
+                                         self->m_waiting = false;
+                                         self->m_stopping = true;
+                                         self->stopNoticeSent();
+                                     });
+                                 } });
+    return std::nullopt;
+}
+
+// The answer of work done on a pool is in m_outgoing: it is sent, and the frames that wait are handled.
+void ServerConnection::resume(AfterSend after) {
+    if (m_closed) {
+        return;
+    }
+    if (sendNow(after) && handleReceived() == Progress::NeedBytes) {
+        receive();
+    }
+}
+
+std::optional<ServerConnection::AfterSend> ServerConnection::handleSessionStart(Message& message) {
     if (message.objectName() != m_context->settings.objectName) {
         encode(Message::sessionRefused("Objeto desconhecido no servidor de aplicação: \"" +
                                        message.objectName() + "\"."));
         return AfterSend::Close;
     }
-    SessionVerdict verdict;
-    try {
-        verdict = m_context->authenticate(message.operatorCode(), message.secret());
-    } catch (const std::exception& error) {
-        verdict =
-            SessionVerdict::refuse(std::string("Não foi possível verificar o operador: ") + error.what());
-    }
+    const auto check = [context = m_context, operatorCode = message.operatorCode(),
+                        secret = message.secret()] {
+        try {
+            return context->authenticate(operatorCode, secret);
+        } catch (const std::exception& error) {
+            return SessionVerdict::refuse(std::string("Não foi possível verificar o operador: ") +
+                                          error.what());
+        }
+    };
+    return runOff(m_context->sessions, check,
+                  [this, message = std::move(message)](const SessionVerdict& verdict) {
+                      return sessionChecked(message, verdict);
+                  });
+}
+
+ServerConnection::AfterSend ServerConnection::sessionChecked(const Message& message,
+                                                             const SessionVerdict& verdict) {
     if (!verdict.accepted) {
         encode(Message::sessionRefused(verdict.refusal));
         return AfterSend::Close;
@@ -236,28 +298,42 @@ ServerConnection::AfterSend ServerConnection::handleSessionStart(const Message& 
     return AfterSend::ReadNext;
 }
 
-void ServerConnection::handleCall(Message& message) {
-    const auto started = std::chrono::steady_clock::now();
-    std::optional<std::string> error;
-    Variant result;
-    if (const MethodRegistry::Method* method = m_context->methods.find(message.method())) {
-        try {
-            result = (*method)(*m_session, message.arguments());
-        } catch (const std::exception& raised) {
-            error = raised.what();
-        } catch (...) {
-            error = "Erro interno do servidor de aplicação.";
+std::optional<ServerConnection::AfterSend> ServerConnection::handleCall(Message& message) {
+    struct Outcome {
+        Variant result;
+        std::optional<std::string> error;
+    };
+    const auto run = [context = m_context, session = *m_session, message = std::move(message)]() mutable {
+        const auto started = std::chrono::steady_clock::now();
+        Outcome outcome;
+        if (const MethodRegistry::Method* method = context->methods.find(message.method())) {
+            try {
+                outcome.result = (*method)(session, message.arguments());
+            } catch (const std::exception& raised) {
+                outcome.error = raised.what();
+            } catch (...) {
+                outcome.error = "Erro interno do servidor de aplicação.";
+            }
+        } else {
+            outcome.error =
+                "Método desconhecido no objeto \"" + session.objectName + "\": \"" + message.method() + "\".";
         }
-    } else {
-        error =
-            "Método desconhecido no objeto \"" + m_session->objectName + "\": \"" + message.method() + "\".";
-    }
-    if (m_context->callFinished) {
-        const auto duration =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-        m_context->callFinished(CallReport { *m_session, message.method(), duration, error });
-    }
-    const std::int64_t id = message.id();
+        if (context->callFinished) {
+            const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - started);
+            context->callFinished(CallReport { session, message.method(), duration, outcome.error });
+        }
+        return std::pair { std::move(message), std::move(outcome) };
+    };
+    return runOff(m_context->calls, std::move(run), [this](std::pair<Message, Outcome>&& done) {
+        callAnswered(done.first.id(), done.first.method(), std::move(done.second.result),
+                     std::move(done.second.error));
+        return AfterSend::ReadNext;
+    });
+}
+
+void ServerConnection::callAnswered(std::int64_t id, const std::string& method, Variant result,
+                                    std::optional<std::string> error) {
     if (error) {
         encode(Message::failedAnswer(id, std::move(*error)));
         return;
@@ -266,9 +342,26 @@ void ServerConnection::handleCall(Message& message) {
         m_outgoing =
             Frame::encode(Message::answer(id, std::move(result)).toVariant(), m_context->settings.limits);
     } catch (const ProtocolError& refusal) {
-        encode(Message::failedAnswer(id, "A resposta de " + message.method() +
-                                             " não pôde ser enviada: " + refusal.what()));
+        encode(Message::failedAnswer(id,
+                                     "A resposta de " + method + " não pôde ser enviada: " + refusal.what()));
     }
+}
+
+void ServerConnection::serverStopping() {
+    m_stopping = true;
+    if (!m_waiting && !m_writing) {
+        stopNoticeSent();
+    }
+}
+
+// Once the server is stopping, the peer is told so in place of its next call, and the connection closes;
+// true when that was done.
+bool ServerConnection::stopNoticeSent() {
+    if (!m_stopping || m_closing) {
+        return m_stopping;
+    }
+    closeWithReason(StoppingNotice);
+    return true;
 }
 
 void ServerConnection::encode(Message message) {
@@ -425,6 +518,12 @@ void ServerConnection::armIdleTimer() {
 // Idle for too long, no session in time, a frame not whole in time, a closing connection whose grace is
 // over, or a peer that does not take what it is sent.
 void ServerConnection::onDeadline() {
+    if (m_waiting) {
+        // A call or session check that has arrived whole and waits for, or runs on, a pool is bounded by
+        // the server's stop, not by the deadlines of the wire.
+        setDeadline(Clock::now() + m_context->settings.idleTimeout);
+        return;
+    }
     if (m_closing || m_writing) {
         closeNow();
         return;

@@ -39,6 +39,14 @@ public:
     // Takes a connection that has not started its session (taken off the pending list already) out of the
     // cap at once, and closes it on its own thread unless it has started its session meanwhile.
     static void makeRoom(const std::shared_ptr<ServerConnection>& evicted);
+    // The server is stopping: a call in progress is answered, then the peer gets the closing notice in
+    // place of any call it has sent since.
+    void serverStopping();
+    // Runs the handler on this connection's thread.
+    template <typename Handler>
+    void post(Handler handler) {
+        asio::post(m_socket.get_executor(), std::move(handler));
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -52,8 +60,17 @@ private:
     // The limits of the next frame: small until the session has started.
     FrameLimits frameLimits() const;
     std::optional<AfterSend> handleMessage(Message& message);
-    AfterSend handleSessionStart(const Message& message);
-    void handleCall(Message& message);
+    std::optional<AfterSend> handleSessionStart(Message& message);
+    AfterSend sessionChecked(const Message& message, const SessionVerdict& verdict);
+    std::optional<AfterSend> handleCall(Message& message);
+    void callAnswered(std::int64_t id, const std::string& method, Variant result,
+                      std::optional<std::string> error);
+    // Runs the work on the pool, or here when there is none; `done` gets its result on this connection's
+    // thread and says what to do after its answer. Empty while the work runs on the pool.
+    template <typename Work, typename Done>
+    std::optional<AfterSend> runOff(WorkerPool* pool, Work work, Done done);
+    void resume(AfterSend after);
+    bool stopNoticeSent();
     void encode(Message message);
     bool sendNow(AfterSend after);
     void sent(AfterSend after);
@@ -96,6 +113,9 @@ private:
     Clock::time_point m_sessionDeadline;
     // Set while a frame has begun to arrive and is not whole yet.
     std::optional<Clock::time_point> m_frameDeadline;
+    // A call or session check of this connection is running on a pool.
+    bool m_waiting { false };
+    bool m_stopping { false };
     std::array<char, 4096> m_discard {};
 };
 

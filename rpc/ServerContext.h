@@ -4,13 +4,17 @@
 #include "MethodRegistry.h"
 #include "ServerSettings.h"
 #include "SessionVerdict.h"
+#include "WorkerPool.h"
 
 #include "rpc/detail/PendingSessions.h"
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace pqv::rpc {
 
@@ -29,6 +33,17 @@ struct ServerContext {
     // Connections taken into work and not closing yet; the cap applies to these.
     std::atomic<std::size_t> connections { 0 };
     detail::PendingSessions pending;
+
+    // Where calls and session checks run when the settings give them threads of their own (owned by the
+    // server, which joins them before it lets go of its connections); null runs them on the connection's
+    // thread.
+    WorkerPool* calls { nullptr };
+    WorkerPool* sessions { nullptr };
+
+    // The connections open now, so that a stop can tell each of them.
+    std::mutex openMutex;
+    std::unordered_map<const void*, std::weak_ptr<class ServerConnection>> open;
+    bool stopping { false };
 };
 
 } // namespace pqv::rpc

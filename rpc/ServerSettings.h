@@ -19,6 +19,14 @@ struct ServerSettings {
     // Threads that run connections and their calls; calls of connections on different threads run in
     // parallel, and a new connection goes to the thread with the fewest.
     unsigned threads { 4 };
+    // Threads that run the calls of every connection, so that a call waiting on its store never holds up
+    // the threads above; calls beyond this wait their turn. 0 runs each call on its connection's thread.
+    unsigned callThreads { 0 };
+    // Threads that check the secrets of sessions being started (memory-hard work); sessions beyond this
+    // wait their turn. 0 checks on the connection's thread.
+    unsigned sessionThreads { 0 };
+    // How long a stop waits for the calls in progress and for the peers to read the closing notice.
+    std::chrono::milliseconds stopDeadline { std::chrono::seconds(30) };
     // Connections beyond this are told so and closed at once, before anything else is done for them.
     std::size_t maxConnections { 256 };
     // Of those, connections that have not started their session; one more makes the oldest of them close.

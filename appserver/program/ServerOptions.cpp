@@ -57,6 +57,10 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
             options.initOnly = true;
         } else if (option == "--threads") {
             options.threads = number<unsigned>(option, value(), 1, 1024);
+        } else if (option == "--store-workers") {
+            options.storeWorkers = number<unsigned>(option, value(), 1, 1024);
+        } else if (option == "--session-threads") {
+            options.sessionThreads = number<unsigned>(option, value(), 1, 64);
         } else if (option == "--max-connections") {
             options.maxConnections = number<std::size_t>(option, value(), 1, 100000);
         } else if (option == "--idle-timeout") {
@@ -83,7 +87,8 @@ std::string ServerOptions::usage() {
            "                      [--init-demo [--demo-size N] [--host-settings ARQUIVO [--secret-from "
            "ARQUIVO]]\n"
            "                       [--init-only]] [--setup-wait SEGUNDOS]\n"
-           "                      [--threads N] [--max-connections N] [--idle-timeout SEGUNDOS]\n"
+           "                      [--threads N] [--store-workers N] [--session-threads N]\n"
+           "                      [--max-connections N] [--idle-timeout SEGUNDOS]\n"
            "\n"
            "Serve o objeto pqv31400.rdmPesqSatisf (padrão: 127.0.0.1:31400).\n"
            "  --init-demo       cria o esquema e, num banco vazio, os dados de demonstração\n"
@@ -92,7 +97,11 @@ std::string ServerOptions::usage() {
            "  --secret-from     copia o operador e o segredo já válidos de outro arquivo do host, sem "
            "trocá-lo\n"
            "  --init-only       prepara o banco e termina, sem servir\n"
-           "  --setup-wait      quanto esperar pela preparação do banco por outro servidor (padrão 300 s)\n";
+           "  --setup-wait      quanto esperar pela preparação do banco por outro servidor (padrão 300 s)\n"
+           "  --store-workers   chamadas atendidas ao mesmo tempo no banco (padrão: SQLite 2 por\n"
+           "                    processador, de 8 a 32; PostgreSQL 4 por processador, de 16 a 64)\n"
+           "  --session-threads inícios de sessão verificados ao mesmo tempo (padrão: 1 a cada 4\n"
+           "                    processadores, de 1 a 4); os demais esperam a vez\n";
 }
 
 } // namespace pqv::appserver

@@ -19,6 +19,8 @@ namespace pqv::appserver {
 //   --init-only                           with --init-demo: set up and exit without serving
 //   --setup-wait SECONDS                  how long to wait for another server's set-up (default 300)
 //   --threads N, --max-connections N, --idle-timeout SECONDS
+//   --store-workers N                     calls run at once on the store (default by store kind)
+//   --session-threads N                   session secrets checked at once (default: processors / 4, 1 to 4)
 //   --help
 struct ServerOptions {
     std::string database;
@@ -30,7 +32,9 @@ struct ServerOptions {
     std::optional<std::filesystem::path> secretSource;
     bool initOnly { false };
     int setupWaitSeconds { 300 };
-    unsigned threads { 0 }; // 0: one per processor, at least 4
+    unsigned threads { 0 };        // 0: one per processor, at least 4
+    unsigned storeWorkers { 0 };   // 0: by store kind, see ServerProgram
+    unsigned sessionThreads { 0 }; // 0: a quarter of the processors, 1 to 4
     std::size_t maxConnections { 256 };
     int idleTimeoutSeconds { 1800 };
     bool help { false };

@@ -23,10 +23,29 @@ unsigned ServerProgram::threadCount() const {
     return std::max(4u, std::thread::hardware_concurrency());
 }
 
+unsigned ServerProgram::storeWorkerCount(SqlDialect dialect) const {
+    if (m_options.storeWorkers > 0)
+        return m_options.storeWorkers;
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    // PostgreSQL flushes the commits of concurrent transactions together, so it gains from many in
+    // flight; SQLite writes one transaction at a time (the writers' calls are committed in groups), and
+    // its readers are bound by the processors.
+    return dialect == SqlDialect::Postgres ? std::clamp(4 * processors, 16u, 64u)
+                                           : std::clamp(2 * processors, 8u, 32u);
+}
+
+unsigned ServerProgram::sessionThreadCount() const {
+    if (m_options.sessionThreads > 0)
+        return m_options.sessionThreads;
+    // Each check of a secret takes 64 MiB for its moment: a few at once.
+    return std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);
+}
+
 void ServerProgram::initialize() {
     const StoreLocation location = StoreLocation::parse(m_options.database);
-    // One connection more than threads, so that a call never waits for a connection.
-    m_store = location.open(threadCount() + 1);
+    m_dialect = location.dialect();
+    // One connection more than workers, so that a call never waits for a connection.
+    m_store = location.open(storeWorkerCount(m_dialect) + 1);
     const std::string where =
         location.dialect() == SqlDialect::Sqlite ? "SQLite " + location.target() : "PostgreSQL";
     // Several servers may start on one store at once: one at a time sets it up, and one that only serves
@@ -79,6 +98,8 @@ std::uint16_t ServerProgram::start() {
     settings.port = m_options.listenPort;
     settings.objectName = RdmPesqSatisf::objectName;
     settings.threads = threadCount();
+    settings.callThreads = storeWorkerCount(m_dialect);
+    settings.sessionThreads = sessionThreadCount();
     settings.maxConnections = m_options.maxConnections;
     settings.idleTimeout = std::chrono::seconds(m_options.idleTimeoutSeconds);
     m_module = std::make_unique<RdmPesqSatisf>(*m_store, m_log, settings.limits.maxFrameBytes);

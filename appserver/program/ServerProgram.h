@@ -31,9 +31,12 @@ private:
     // Set-up access to the store (exclusive with --init-demo), waiting at most --setup-wait for another
     // server's set-up, and saying so in the log when it waits.
     std::unique_ptr<SetupLock> takeSetupLock(const std::string& where);
+    unsigned storeWorkerCount(SqlDialect dialect) const;
+    unsigned sessionThreadCount() const;
 
     ServerOptions m_options;
     CallLog& m_log;
+    SqlDialect m_dialect { SqlDialect::Sqlite };
     std::unique_ptr<SqlStore> m_store;
     std::unique_ptr<RdmPesqSatisf> m_module;
     std::unique_ptr<rpc::Server> m_server;

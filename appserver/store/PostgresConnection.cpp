@@ -142,6 +142,10 @@ void PostgresConnection::commit() {
     });
 }
 
+bool PostgresConnection::inTransaction() const {
+    return m_handles->transaction != nullptr;
+}
+
 void PostgresConnection::rollback() noexcept {
     if (!m_handles->transaction)
         return;

@@ -38,6 +38,9 @@ public:
     virtual void insertRows(std::string_view table, const std::vector<std::string>& columns,
                             const std::vector<std::vector<SqlValue>>& rows) = 0;
 
+    // True between begin() and the end of that transaction, unless the database gave the transaction up
+    // on its own after a failure.
+    virtual bool inTransaction() const = 0;
     // True once the connection is lost; a broken connection is not used again.
     virtual bool broken() const = 0;
 };

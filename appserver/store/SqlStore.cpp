@@ -228,6 +228,13 @@ auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work, i
     }
 }
 
+void SqlStore::inWriteCall(const std::function<void(SqlConnection&)>& work) {
+    if (m_dialect == SqlDialect::Sqlite)
+        m_groupCommit.run(work);
+    else
+        inTransaction(Mode::Write, work);
+}
+
 std::string SqlStore::rowLock() const {
     return m_dialect == SqlDialect::Postgres ? " FOR UPDATE" : "";
 }
@@ -380,7 +387,7 @@ void SqlStore::applySurveyChanges(const SurveyChangeSet& changeSet) {
         checkValues(change.original);
         checkValues(change.current);
     }
-    inTransaction(Mode::Write, [&](SqlConnection& connection) {
+    inWriteCall([&](SqlConnection& connection) {
         for (const auto& change : changeSet.changes)
             applyChange(connection, change, changeSet);
     });
@@ -493,7 +500,7 @@ void SqlStore::applyChange(SqlConnection& connection, const SurveyChange& change
 void SqlStore::changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status) {
     if (status != SurveyStatus::Closed && status != SurveyStatus::Pending)
         throw Refusal("A pesquisa só pode ser fechada ou reaberta.");
-    inTransaction(Mode::Write, [&](SqlConnection& connection) {
+    inWriteCall([&](SqlConnection& connection) {
         const auto locked = lockQuote(connection, key);
         if (!locked || locked->first != sequence)
             throw Refusal("O " + quoteName(key) + ", sequência " + sequence + ", não foi encontrado.");

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "appserver/store/ConnectionPool.h"
+#include "appserver/store/GroupCommit.h"
 #include "appserver/store/SqlDialect.h"
 #include "appserver/store/Store.h"
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string_view>
 
@@ -46,6 +48,10 @@ private:
     template <typename Work>
     auto inTransaction(SqlConnection::TransactionMode mode, Work&& work, int attempts = 5);
 
+    // Runs one call's writes: on SQLite in the next group commit, inside a savepoint of its own; on
+    // PostgreSQL in a transaction of its own. Returns once the writes are durable.
+    void inWriteCall(const std::function<void(SqlConnection&)>& work);
+
     // What makes a read lock the rows it reads (of the table with that alias, in a join) until the end of
     // the transaction; nothing for SQLite, whose writers already hold the database's one write lock.
     std::string rowLock() const;
@@ -58,6 +64,7 @@ private:
     ConnectionPool m_pool;
     // SQLite has one writer at a time: this process's writers queue here rather than poll the file lock.
     std::mutex m_sqliteWriter;
+    GroupCommit m_groupCommit { m_pool, m_sqliteWriter };
 };
 
 } // namespace pqv::appserver

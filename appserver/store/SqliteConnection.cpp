@@ -81,6 +81,10 @@ void SqliteConnection::commit() {
     executeScript("COMMIT");
 }
 
+bool SqliteConnection::inTransaction() const {
+    return sqlite3_get_autocommit(m_database) == 0;
+}
+
 void SqliteConnection::rollback() noexcept {
     if (sqlite3_get_autocommit(m_database) == 0)
         sqlite3_exec(m_database, "ROLLBACK", nullptr, nullptr, nullptr);

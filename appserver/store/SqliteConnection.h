@@ -33,6 +33,7 @@ public:
     void executeScript(std::string_view sql) override;
     void insertRows(std::string_view table, const std::vector<std::string>& columns,
                     const std::vector<std::vector<SqlValue>>& rows) override;
+    bool inTransaction() const override;
     bool broken() const override { return false; }
 
 private:

@@ -18,6 +18,7 @@ public:
     static constexpr const char* ObjectName = "teste.rdmTeste";
     static constexpr const char* GoodOperator = "0042";
     static constexpr const char* GoodSecret = "certa";
+    static constexpr const char* HeldOperator = "LENTO";
 
     explicit TestServer(pqv::rpc::ServerSettings settings = {}) {
         using namespace pqv::rpc;
@@ -53,8 +54,17 @@ public:
                 m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_inside >= wanted; });
             return Variant(met);
         });
+        // Stays inside until the test lets go (see hold()); answers "solto".
+        methods.add("Hold", [this](const Session&, const VariantArray&) {
+            holdHere();
+            return Variant("solto");
+        });
         m_server = std::make_unique<Server>(settings, methods);
         m_server->onAuthenticate = [this](const std::string& operatorCode, const std::string& secret) {
+            // The session check of this operator is held like the method "Hold".
+            if (operatorCode == HeldOperator) {
+                holdHere();
+            }
             std::lock_guard lock(m_mutex);
             m_presented.push_back(operatorCode + "/" + secret);
             if (operatorCode == GoodOperator && secret == GoodSecret) {
@@ -101,7 +111,26 @@ public:
         return false;
     }
 
+    // Waits (a few seconds at most) until `count` callers are held inside "Hold" or the held session check.
+    bool waitUntilHeld(long count) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_held >= count; });
+    }
+    // Lets every held caller go, and those that come later.
+    void release() {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
 private:
+    void holdHere() {
+        std::unique_lock lock(m_mutex);
+        ++m_held;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_released; });
+    }
+
     std::vector<std::string> copy(const std::vector<std::string>& source) {
         std::lock_guard lock(m_mutex);
         return source;
@@ -110,6 +139,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     long m_inside { 0 };
+    long m_held { 0 };
+    bool m_released { false };
     std::vector<std::string> m_recorded;
     std::vector<std::string> m_presented;
     std::vector<std::string> m_calls;

@@ -35,7 +35,9 @@ protected:
         m_log = std::make_unique<CallLog>(m_logFile);
         rpc::ServerSettings settings;
         settings.objectName = RdmPesqSatisf::objectName;
-        settings.threads = 4;
+        settings.threads = 2;
+        settings.callThreads = 4;
+        settings.sessionThreads = 1;
         settings.limits.maxFrameBytes = frameLimit();
         m_module = std::make_unique<RdmPesqSatisf>(m_store->store(), *m_log, settings.limits.maxFrameBytes);
         m_server = std::make_unique<rpc::Server>(settings, m_module->methods());

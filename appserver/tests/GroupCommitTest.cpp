@@ -1,0 +1,164 @@
+#include "appserver/store/GroupCommit.h"
+#include "appserver/store/Refusal.h"
+#include "appserver/store/SqliteConnection.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pqv::appserver {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A SQLite file with one table of keys, the pool of its connections and the group commit over them.
+class GroupCommitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pqv-group-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        const std::string path = m_folder + "/group.db";
+        m_pool = std::make_unique<ConnectionPool>(
+            [path] { return std::make_unique<SqliteConnection>(path, SqliteConnection::Settings {}); }, 4);
+        m_pool->acquire()->executeScript("CREATE TABLE T (K TEXT PRIMARY KEY)");
+        m_commit = std::make_unique<GroupCommit>(*m_pool, m_writer);
+    }
+
+    void TearDown() override {
+        m_commit.reset();
+        m_pool.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    static GroupCommit::Work insert(const std::string& key) {
+        return [key](SqlConnection& connection) {
+            connection.execute("INSERT INTO T (K) VALUES ($1)", { key });
+        };
+    }
+
+    std::vector<std::string> keys() {
+        std::vector<std::string> found;
+        auto connection = m_pool->acquire();
+        connection->query("SELECT K FROM T ORDER BY K", {},
+                          [&](const SqlRow& row) { found.push_back(row.string(0)); });
+        return found;
+    }
+
+    // Runs `first` while the calls of `others` queue behind it, so that they are written as one group.
+    std::vector<std::exception_ptr> groupBehind(const GroupCommit::Work& first,
+                                                const std::vector<GroupCommit::Work>& others) {
+        std::promise<void> inside, release;
+        std::shared_future<void> released = release.get_future().share();
+        auto leader = std::async(std::launch::async, [&] {
+            m_commit->run([&](SqlConnection& connection) {
+                first(connection);
+                inside.set_value();
+                released.wait();
+            });
+        });
+        inside.get_future().wait();
+        std::vector<std::future<void>> members;
+        for (const auto& work : others)
+            members.push_back(std::async(std::launch::async, [&, work] { m_commit->run(work); }));
+        for (int attempt = 0; attempt < 2000 && m_commit->waiting() < others.size(); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(m_commit->waiting(), others.size());
+        release.set_value();
+        leader.get();
+        std::vector<std::exception_ptr> outcomes;
+        for (auto& member : members) {
+            try {
+                member.get();
+                outcomes.push_back(nullptr);
+            } catch (...) {
+                outcomes.push_back(std::current_exception());
+            }
+        }
+        return outcomes;
+    }
+
+    static bool refused(const std::exception_ptr& outcome) {
+        try {
+            if (outcome)
+                std::rethrow_exception(outcome);
+        } catch (const Refusal&) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    }
+
+    std::string m_folder;
+    std::mutex m_writer;
+    std::unique_ptr<ConnectionPool> m_pool;
+    std::unique_ptr<GroupCommit> m_commit;
+};
+
+TEST_F(GroupCommitTest, refusedCallOfAGroupChangesNothingAndTheOthersAreKept) {
+    const auto outcomes = groupBehind(insert("A"), {
+                                                       insert("B"),
+                                                       [](SqlConnection& connection) {
+                                                           insert("C")(connection);
+                                                           throw Refusal("recusada");
+                                                       },
+                                                       insert("D"),
+                                                   });
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0], nullptr);
+    EXPECT_TRUE(refused(outcomes[1]));
+    EXPECT_EQ(outcomes[2], nullptr);
+    EXPECT_THAT(keys(), ElementsAre("A", "B", "D"));
+}
+
+TEST_F(GroupCommitTest, callThatMakesTheDatabaseGiveUpTheTransactionCostsTheOthersNothing) {
+    const auto outcomes = groupBehind(insert("A"), {
+                                                       insert("B"),
+                                                       [](SqlConnection& connection) {
+                                                           insert("C")(connection);
+                                                           // As SQLite does on its own for some failures.
+                                                           connection.executeScript("ROLLBACK");
+                                                           throw Refusal("desfeita");
+                                                       },
+                                                       insert("D"),
+                                                   });
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0], nullptr);
+    EXPECT_TRUE(refused(outcomes[1]));
+    EXPECT_EQ(outcomes[2], nullptr);
+    EXPECT_THAT(keys(), ElementsAre("A", "B", "D"));
+}
+
+TEST_F(GroupCommitTest, failedCommitFailsEveryCallOfTheGroupAndKeepsNothingOfIt) {
+    // A deferred key check fails only at the commit.
+    m_pool->acquire()->executeScript("CREATE TABLE P (K TEXT PRIMARY KEY);"
+                                     "CREATE TABLE F (K TEXT REFERENCES P (K) DEFERRABLE INITIALLY DEFERRED);"
+                                     "PRAGMA foreign_keys = ON;");
+    const auto orphan = [](SqlConnection& connection) {
+        connection.execute("INSERT INTO F (K) VALUES ('nenhum')", {});
+    };
+    const auto outcomes = groupBehind(insert("A"), { insert("B"), orphan });
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_NE(outcomes[0], nullptr);
+    EXPECT_NE(outcomes[1], nullptr);
+    // The first call was committed alone, before the group.
+    EXPECT_THAT(keys(), ElementsAre("A"));
+}
+
+TEST_F(GroupCommitTest, callsOneAfterAnotherEachCommitAlone) {
+    m_commit->run(insert("A"));
+    EXPECT_THROW(m_commit->run([](SqlConnection&) { throw Refusal("não"); }), Refusal);
+    m_commit->run(insert("B"));
+    EXPECT_THAT(keys(), ElementsAre("A", "B"));
+}
+
+} // namespace
+} // namespace pqv::appserver

@@ -1,0 +1,126 @@
+#include "RawConnection.h"
+#include "TestServer.h"
+
+#include "rpc/ConnectionError.h"
+#include "rpc/Frame.h"
+#include "rpc/Message.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace pqv::rpc;
+using ::testing::HasSubstr;
+
+namespace {
+
+ServerSettings pooled(unsigned ioThreads, unsigned callThreads, unsigned sessionThreads) {
+    ServerSettings settings;
+    settings.threads = ioThreads;
+    settings.callThreads = callThreads;
+    settings.sessionThreads = sessionThreads;
+    return settings;
+}
+
+void startRawSession(RawConnection& raw, const std::string& operatorCode = TestServer::GoodOperator) {
+    raw.sendMessage(
+        Message::sessionStart(TestServer::ObjectName, operatorCode, TestServer::GoodSecret).toVariant());
+}
+
+Message nextMessage(RawConnection& raw) {
+    const auto answer = raw.readMessage();
+    if (!answer)
+        throw std::runtime_error("the server closed the connection");
+    return Message::fromVariant(*answer);
+}
+
+TEST(ServerPools, callsOfOneConnectionKeepTheirOrderOnAPoolOfManyThreads) {
+    TestServer server(pooled(2, 4, 1));
+    RawConnection raw(server.port());
+    startRawSession(raw);
+    ASSERT_EQ(nextMessage(raw).kind(), Message::Kind::SessionAnswer);
+    std::string batch;
+    const std::vector<std::string> names { "a", "b", "c", "d", "e" };
+    for (std::size_t k = 0; k < names.size(); ++k)
+        batch += Frame::encode(Message::call(static_cast<std::int64_t>(k + 1), "Record",
+                                             { names[k], static_cast<std::int64_t>(40 - 10 * k) })
+                                   .toVariant(),
+                               FrameLimits {});
+    raw.sendBytes(batch);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const Message answer = nextMessage(raw);
+        EXPECT_EQ(answer.id(), static_cast<std::int64_t>(k + 1));
+        EXPECT_EQ(answer.result(), Variant(names[k]));
+    }
+    EXPECT_EQ(server.recorded(), names);
+}
+
+TEST(ServerPools, aSessionCheckThatTakesLongHoldsUpNoCallOfAnOpenSession) {
+    // One thread for connections and one for session checks: the held check must not take the former.
+    TestServer server(pooled(1, 1, 1));
+    const auto open = server.openClient();
+    RawConnection held(server.port());
+    startRawSession(held, TestServer::HeldOperator);
+    ASSERT_TRUE(server.waitUntilHeld(1));
+    EXPECT_EQ(open->call("Echo", { 7 }), Variant(VariantArray { 7 }));
+    server.release();
+    EXPECT_EQ(nextMessage(held).kind(), Message::Kind::SessionAnswer);
+}
+
+TEST(ServerPools, loginsBeyondThePoolWaitTheirTurnAndNoneIsRefused) {
+    TestServer server(pooled(2, 2, 1));
+    std::vector<std::future<Variant>> logins;
+    for (int k = 0; k < 12; ++k)
+        logins.push_back(
+            std::async(std::launch::async, [&server] { return server.openClient()->call("WhoAmI", {}); }));
+    for (auto& login : logins)
+        EXPECT_EQ(login.get(), Variant(TestServer::GoodOperator));
+}
+
+TEST(ServerPools, stopAnswersTheCallInProgressAndTellsTheCallsNotStartedThatTheServerIsStopping) {
+    TestServer server(pooled(2, 1, 1));
+    RawConnection running(server.port());
+    RawConnection waiting(server.port());
+    for (RawConnection* raw : { &running, &waiting }) {
+        startRawSession(*raw);
+        ASSERT_EQ(nextMessage(*raw).kind(), Message::Kind::SessionAnswer);
+    }
+    running.sendMessage(Message::call(1, "Hold", {}).toVariant());
+    ASSERT_TRUE(server.waitUntilHeld(1));
+    // The one call thread is taken: this call has arrived and waits.
+    waiting.sendMessage(Message::call(2, "Echo", { 1 }).toVariant());
+    auto stopped = std::async(std::launch::async, [&server] { server.server().stop(); });
+
+    const Message notice = nextMessage(waiting);
+    ASSERT_EQ(notice.kind(), Message::Kind::Closing);
+    EXPECT_THAT(*notice.error(), HasSubstr("está sendo encerrado"));
+    EXPECT_TRUE(waiting.waitForClose());
+
+    server.release();
+    const Message answer = nextMessage(running);
+    EXPECT_EQ(answer.kind(), Message::Kind::Answer);
+    EXPECT_EQ(answer.result(), Variant("solto"));
+    EXPECT_EQ(nextMessage(running).kind(), Message::Kind::Closing);
+    EXPECT_TRUE(running.waitForClose());
+    stopped.get();
+}
+
+TEST(ServerPools, clientIsToldInPortugueseThatTheServerIsStopping) {
+    for (unsigned callThreads : { 0u, 2u }) {
+        auto server = std::make_unique<TestServer>(pooled(2, callThreads, 1));
+        const auto client = server->openClient();
+        server->server().stop();
+        try {
+            client->call("Echo", {});
+            ADD_FAILURE() << "the call went through a stopped server";
+        } catch (const ConnectionError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("O servidor de aplicação está sendo encerrado"));
+        }
+    }
+}
+
+} // namespace
