@@ -33,6 +33,7 @@ std::string HostOptions::usage() {
            "  --module ARQUIVO        módulo da tela (padrão: libpqv31400.so ao lado do programa)\n"
            "  --init-demo             cria o banco de dados local de demonstração\n"
            "  --open                  abre a tela Pesquisa de Satisfação ao iniciar\n"
+           "  --open-results          abre a tela Resultados da Pesquisa ao iniciar\n"
            "  --script ARQUIVO        executa um roteiro de teste sem janela e termina\n"
            "  --screenshot ARQUIVO    grava a janela principal num PNG e termina\n"
            "  --screenshot-script ARQUIVO\n"
@@ -65,6 +66,8 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
             options.initDemo = true;
         else if (option == "--open")
             options.openScreen = true;
+        else if (option == "--open-results")
+            options.openResults = true;
         else if (option == "--script")
             options.script = value();
         else if (option == "--screenshot")

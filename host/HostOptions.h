@@ -15,6 +15,7 @@ struct HostOptions {
     SettingValues overrides;
     bool initDemo = false;            // create the demo local database (and a settings file when missing)
     bool openScreen = false;          // open the survey screen at start
+    bool openResults = false;         // open the survey results screen at start
     std::filesystem::path script;     // run this scenario headless and exit
     std::filesystem::path screenshot; // draw the main window into this PNG and exit
     std::filesystem::path screenshotScript; // run these user steps on the desktop, drawing shots, and exit

@@ -25,4 +25,10 @@ HostSession::HostSession(const HostSettings& settings) {
 // ensures by destroying its application first.
 HostSession::~HostSession() = default;
 
+void HostSession::openResultsScreen() {
+    if (!m_resultsModule)
+        m_resultsModule = std::make_unique<ModuleLoader>(m_module->path().parent_path() / "libpqv31410.so");
+    m_resultsModule->iniProc();
+}
+
 } // namespace pqv::host

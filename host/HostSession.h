@@ -20,10 +20,14 @@ public:
 
     // Opens the survey screen (the module's IniProc).
     void openScreen() const { m_module->iniProc(); }
+    // Opens the survey results screen: its module (libpqv31410.so, beside the survey screen's) is loaded
+    // the first time.
+    void openResultsScreen();
 
 private:
     std::unique_ptr<DtmDBGeral> m_dtmDBGeral;
     std::unique_ptr<ModuleLoader> m_module;
+    std::unique_ptr<ModuleLoader> m_resultsModule;
 };
 
 } // namespace pqv::host

@@ -28,7 +28,11 @@ int runDesktop(int argc, char** argv, pqv::host::HostSession& session,
     desktop.openScreen = [&session] {
         session.openScreen();
     };
+    desktop.openResultsScreen = [&session] {
+        session.openResultsScreen();
+    };
     desktop.openAtStart = options.openScreen;
+    desktop.openResultsAtStart = options.openResults;
     desktop.screenshotPath = options.screenshot.string();
     desktop.screenshotScript = options.screenshotScript.string();
     return pqv::host::runDesktop(argc, argv, application, desktop);

@@ -7,12 +7,11 @@
 #include "framework/CheckResultServ.h"
 #include "framework/ControlRoutines.h"
 #include "module/FiltroQuery.h"
+#include "results/ChartSeries.h"
 #include "results/ResultUnitState.h"
 #include "rpc/PacketVariant.h"
 #include "server/SurveyServer.h"
 #include "toolkit/ui/Application.h"
-
-#include <algorithm>
 
 namespace pqv::results {
 
@@ -51,7 +50,8 @@ void TfrmResultPesq::sbtVerificarClick(ui::Control&) {
 }
 
 void TfrmResultPesq::DadosResultado() {
-    const module::TFiltro& filtro = resultUnit().Filtro;
+    module::TFiltro& filtro = resultUnit().Filtro;
+    filtro.CdFilial = medCdFilial.text();
     const rpc::VariantArray value =
         ask([&] {
             return surveyServer().GetResultadoPesq(module::quoteQuery(filtro, module::statusString(filtro)));
@@ -85,55 +85,22 @@ void TfrmResultPesq::cdsResultadoCalcFields(data::DataSet& dataSet) {
 }
 
 void TfrmResultPesq::fillChart() {
-    std::vector<std::string> categories;
-    std::vector<ui::Chart::Series> series;
-    m_chartIndicators.clear();
-    m_chartAnswers.clear();
-    // One bar per indicator; one series per answer text, in the order the answers first come, its colour
-    // from the answer's place in its own scale.
-    std::vector<std::vector<std::string>> scales;
+    std::vector<IndicatorCounts> indicators;
     for (int row = 1; row <= cdsResultado.recordCount(); ++row) {
-        const auto value = [&](const char* field) {
-            return cdsResultado.valueAt(row, cdsResultado.fieldByName(field));
+        const auto text = [&](const char* field) {
+            return cdsResultado.valueAt(row, cdsResultado.fieldByName(field)).text();
         };
-        const std::string indicator = value("CDINSPECAO").text();
-        if (m_chartIndicators.empty() || m_chartIndicators.back() != indicator) {
-            m_chartIndicators.push_back(indicator);
-            categories.push_back(value("NMINSPECAO").text());
-            scales.emplace_back();
-            for (auto& one : series)
-                one.values.push_back(0);
-            for (auto& codes : m_chartAnswers)
-                codes.emplace_back();
-        }
-        const std::string code = value("CDRESPINSPEC").text();
-        if (code.empty())
-            continue;
-        scales.back().push_back(code);
-        const std::string text = value("NMRESPINSPEC").text();
-        auto found =
-            std::find_if(series.begin(), series.end(), [&](const auto& one) { return one.name == text; });
-        if (found == series.end()) {
-            series.push_back({ text, 0, std::vector<double>(categories.size(), 0) });
-            m_chartAnswers.emplace_back(categories.size());
-            found = series.end() - 1;
-        }
-        const auto index = static_cast<std::size_t>(found - series.begin());
-        found->values.back() = static_cast<double>(value("QTRESPOSTA").integer());
-        m_chartAnswers[index].back() = code;
+        if (indicators.empty() || indicators.back().key != text("CDINSPECAO"))
+            indicators.push_back({ text("CDINSPECAO"), text("NMINSPECAO"), {} });
+        if (!text("CDRESPINSPEC").empty())
+            indicators.back().answers.push_back(
+                { text("CDRESPINSPEC"), text("NMRESPINSPEC"),
+                  cdsResultado.valueAt(row, cdsResultado.fieldByName("QTRESPOSTA")).integer() });
     }
-    // A series takes the shade of its answer's place in the first scale it belongs to.
-    for (std::size_t s = 0; s < series.size(); ++s)
-        for (std::size_t c = 0; c < categories.size(); ++c)
-            if (!m_chartAnswers[s][c].empty()) {
-                const auto& scale = scales[c];
-                const auto place =
-                    std::find(scale.begin(), scale.end(), m_chartAnswers[s][c]) - scale.begin();
-                series[s].shade =
-                    scale.size() > 1 ? static_cast<double>(place) / static_cast<double>(scale.size() - 1) : 0;
-                break;
-            }
-    chtResultado.setData(std::move(categories), std::move(series));
+    ChartParts parts = chartParts(indicators);
+    m_chartIndicators = std::move(parts.indicatorKeys);
+    m_chartAnswers = std::move(parts.answerCodes);
+    chtResultado.setData(std::move(parts.categories), std::move(parts.series));
 }
 
 void TfrmResultPesq::showStatusCounts() {

@@ -29,6 +29,8 @@ TfrmResultPesq::TfrmResultPesq() {
     setCaption("Resultados da Pesquisa");
     lblCodTela.setCaption("PQV31410");
     sbtImprimir.setEnabled(false);
+    // Room for the grid beside the chart.
+    setBounds({ 0, 0, 980, 640 });
     buildTables();
     buildToolbarAndMenus();
     buildFilterPanels();
@@ -162,17 +164,14 @@ void TfrmResultPesq::buildFilterPanels() {
 }
 
 void TfrmResultPesq::buildResultPage() {
-    tshPadrao.setCaption("Resultados");
-    tshPadrao.setImageIndex(0);
-
-    // The observations along the bottom, the grid on the left, the chart in the rest.
-    panObservacoes.setParent(&tshPadrao);
+    // Below the pages, above the navigator: the observations of the chosen indicator and answer.
+    panObservacoes.setParent(this);
     panObservacoes.setAlign(ui::Align::Bottom);
-    panObservacoes.setBounds({ 0, 300, 852, 190 });
+    panObservacoes.setBounds({ 0, 400, 980, 190 });
     lblObservacoes.setParent(&panObservacoes);
     lblObservacoes.setAlign(ui::Align::Top);
     lblObservacoes.setFontBold(true);
-    lblObservacoes.setBounds({ 0, 0, 852, 18 });
+    lblObservacoes.setBounds({ 0, 0, 980, 18 });
     lblObservacoes.setCaption("Respostas e observações");
     dbgObservacao.setParent(&panObservacoes);
     dbgObservacao.setAlign(ui::Align::Client);
@@ -181,8 +180,9 @@ void TfrmResultPesq::buildResultPage() {
     dbgObservacao.setOption(ui::GridOption::Editing, false);
     dbgObservacao.setOption(ui::GridOption::RowSelect, true);
 
-    dbgPadrao.setAlign(ui::Align::Left);
-    dbgPadrao.setBounds({ 0, 0, 470, 300 });
+    // The counts on the first page, their chart on the second.
+    tshPadrao.setCaption("Resultados");
+    tshPadrao.setImageIndex(0);
     dbgPadrao.setReadOnly(true);
     dbgPadrao.setOption(ui::GridOption::Editing, false);
     dbgPadrao.setOption(ui::GridOption::RowSelect, true);
@@ -193,17 +193,20 @@ void TfrmResultPesq::buildResultPage() {
         int width;
     };
     const Column columns[] = {
-        { dbgPadrao, "NMINSPECAO", 170 },       { dbgPadrao, "NMRESPINSPEC", 110 },
-        { dbgPadrao, "QTRESPOSTA", 65 },        { dbgPadrao, "PCRESPOSTA", 65 },
-        { dbgPadrao, "QTSEMRESPOSTA", 75 },     { dbgObservacao, "NRORCAEVENTO", 85 },
-        { dbgObservacao, "DTEVENTO", 80 },      { dbgObservacao, "NMFANTCLIE", 170 },
-        { dbgObservacao, "NMRESPINSPEC", 110 }, { dbgObservacao, "TXRESPINSAUD", 300 },
-        { dbgObservacao, "CDOPERADOR", 80 },
+        { dbgPadrao, "NMINSPECAO", 380 },       { dbgPadrao, "NMRESPINSPEC", 160 },
+        { dbgPadrao, "QTRESPOSTA", 80 },        { dbgPadrao, "PCRESPOSTA", 80 },
+        { dbgPadrao, "QTSEMRESPOSTA", 90 },     { dbgObservacao, "NRORCAEVENTO", 85 },
+        { dbgObservacao, "DTEVENTO", 90 },      { dbgObservacao, "NMFANTCLIE", 180 },
+        { dbgObservacao, "NMRESPINSPEC", 110 }, { dbgObservacao, "TXRESPINSAUD", 330 },
+        { dbgObservacao, "CDOPERADOR", 90 },
     };
     for (const Column& column : columns)
         column.grid.addColumn(column.field).setWidth(column.width);
 
-    chtResultado.setParent(&tshPadrao);
+    tshGrafico.setParent(&pgcPadrao);
+    tshGrafico.setCaption("Gráfico");
+    tshGrafico.setImageIndex(1);
+    chtResultado.setParent(&tshGrafico);
     chtResultado.setAlign(ui::Align::Client);
     chtResultado.setTitle("Respostas por indicador");
     chtResultado.onChooseBar = [this](ui::Chart& sender, int category, int series) {

@@ -13,6 +13,7 @@
 #include "toolkit/ui/MenuItem.h"
 #include "toolkit/ui/Panel.h"
 #include "toolkit/ui/SpeedButton.h"
+#include "toolkit/ui/TabSheet.h"
 
 #include <functional>
 #include <map>
@@ -81,7 +82,8 @@ public:
     ui::Label& lblArquivo = create<ui::Label>("lblArquivo");
     ui::Edit& edtArquivo = create<ui::Edit>("edtArquivo");
 
-    // The results page: the grid (dbgPadrao), the chart, and the observations below.
+    // The pages: the counts (dbgPadrao on tshPadrao) and their chart; the observations below both.
+    ui::TabSheet& tshGrafico = create<ui::TabSheet>("tshGrafico");
     ui::Chart& chtResultado = create<ui::Chart>("chtResultado");
     ui::Panel& panObservacoes = create<ui::Panel>("panObservacoes");
     ui::Label& lblObservacoes = create<ui::Label>("lblObservacoes");

@@ -11,7 +11,7 @@ packages=(
     libpqxx-dev libpq-dev postgresql
     libsodium-dev
     qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core
-    libxlsxwriter-dev python3-openpyxl qt6-charts-dev
+    libxlsxwriter-dev python3-openpyxl qt6-charts-dev libqt6opengl6-dev
 )
 
 missing=()

@@ -43,6 +43,10 @@ if "$bin/pqv-host" --help 2>/dev/null | grep -q -- --screenshot-script; then
     # The screen and the dialogs it opens, reached by the steps of screenshots.steps.
     sed "s|@OUT@|$out|g" "$root/scripts/screenshots.steps" >"$work/screenshots.steps"
     QT_QPA_PLATFORM=offscreen pqv_host "$work" "$bin" --screenshot-script "$work/screenshots.steps"
+    # The survey results screen: its counts, and their chart.
+    sed "s|@OUT@|$out|g" "$root/scripts/screenshots-results.steps" >"$work/screenshots-results.steps"
+    QT_QPA_PLATFORM=offscreen pqv_host "$work" "$bin" --open-results \
+        --screenshot-script "$work/screenshots-results.steps"
 else
     shoot main-window-survey.png --open
 fi

@@ -52,6 +52,7 @@ int runDesktop(int& argc, char** argv, ui::Application& application, const Deskt
         skin::Skin skin(application, backend);
         MainWindowActions actions;
         actions.openScreen = options.openScreen;
+        actions.openResultsScreen = options.openResultsScreen;
         actions.quit = options.quit;
         MainWindow window(skin, actions);
         window.show();
@@ -61,6 +62,8 @@ int runDesktop(int& argc, char** argv, ui::Application& application, const Deskt
             waiting = std::make_unique<WaitingWindowShot>(QString::fromStdString(options.screenshotPath));
         if (options.openAtStart && options.openScreen)
             application.dispatch(options.openScreen);
+        if (options.openResultsAtStart && options.openResultsScreen)
+            application.dispatch(options.openResultsScreen);
 
         if (!options.screenshotScript.empty()) {
             try {

@@ -12,10 +12,14 @@ namespace pqv::host {
 struct DesktopOptions {
     // What the main window's "Pesquisa de Satisfação" command runs (the module's IniProc).
     std::function<void()> openScreen;
+    // What the main window's "Resultados da Pesquisa" command runs (the results module's IniProc).
+    std::function<void()> openResultsScreen;
     // Runs when the user quits, before the window closes (may be empty).
     std::function<void()> quit;
     // Opens the screen once the main window shows.
     bool openAtStart = false;
+    // Opens the results screen once the main window shows (after the survey screen, when both are asked).
+    bool openResultsAtStart = false;
     // When set, the desktop runs without waiting for a user: it shows the main window (opening the screen
     // when openAtStart is set), draws it into this PNG file and returns 0 (1 when the file could not be
     // written). A window that would wait for a user on the way (the error box of a screen that could not

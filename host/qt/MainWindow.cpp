@@ -34,6 +34,12 @@ MainWindow::MainWindow(skin::Skin& skin, MainWindowActions actions, QWidget* par
     m_open->setObjectName(QStringLiteral("actionOpenScreen"));
     m_open->setStatusTip(QStringLiteral("Abre a pesquisa de satisfação dos orçamentos de eventos"));
     connect(m_open, &QAction::triggered, this, [this] { openScreen(); });
+    m_openResults =
+        new QAction(skin::Glyphs::icon("open-screen"), QStringLiteral("&Resultados da Pesquisa"), this);
+    m_openResults->setObjectName(QStringLiteral("actionOpenResults"));
+    m_openResults->setStatusTip(
+        QStringLiteral("Mostra o que os clientes responderam nas pesquisas, com gráfico e exportação"));
+    connect(m_openResults, &QAction::triggered, this, [this] { run(m_actions.openResultsScreen); });
     m_quit = new QAction(skin::Glyphs::icon("exit"), QStringLiteral("Sai&r"), this);
     m_quit->setObjectName(QStringLiteral("actionQuit"));
     m_quit->setStatusTip(QStringLiteral("Encerra o sistema"));
@@ -42,6 +48,7 @@ MainWindow::MainWindow(skin::Skin& skin, MainWindowActions actions, QWidget* par
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&Arquivo"));
     m_fileMenu->setObjectName(QStringLiteral("menuFile"));
     m_fileMenu->addAction(m_open);
+    m_fileMenu->addAction(m_openResults);
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(m_quit);
 
@@ -58,6 +65,7 @@ MainWindow::MainWindow(skin::Skin& skin, MainWindowActions actions, QWidget* par
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(24, 24));
     m_toolBar->addAction(m_open);
+    m_toolBar->addAction(m_openResults);
     m_toolBar->addAction(m_quit);
 
     statusBar()->setObjectName(QStringLiteral("statusBar"));
@@ -84,9 +92,13 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::openScreen() {
-    if (!m_actions.openScreen)
+    run(m_actions.openScreen);
+}
+
+void MainWindow::run(const std::function<void()>& action) {
+    if (!action)
         return;
-    m_skin.application().dispatch(m_actions.openScreen);
+    m_skin.application().dispatch(action);
 }
 
 QMdiSubWindow* MainWindow::addMdiChild(skin::FormView& view, QWidget* frame) {

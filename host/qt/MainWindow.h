@@ -27,10 +27,12 @@ struct MainWindowActions {
     std::function<void()> openScreen;
     // Runs when the user quits (menu, toolbar or close box), before the window closes; may be empty.
     std::function<void()> quit;
+    // Opens the survey results screen (the results module's IniProc).
+    std::function<void()> openResultsScreen;
 };
 
-// The host's multiple-document main window: a menu bar ("Arquivo" with the screen and "Sair",
-// "Janela"), a toolbar with the same two commands, and the area where the screen's forms open as
+// The host's multiple-document main window: a menu bar ("Arquivo" with the two screens and "Sair",
+// "Janela"), a toolbar with the same commands, and the area where the screen's forms open as
 // sub-windows. While a child form is active its main menu joins the menu bar, between "Arquivo" and
 // "Janela". Minimizing, maximizing and restoring a child is the child's window state in the model.
 class MainWindow : public QMainWindow, public skin::MdiHost {
@@ -40,6 +42,7 @@ public:
 
     QMdiArea* mdiArea() const { return m_area; }
     QAction* openScreenAction() const { return m_open; }
+    QAction* openResultsAction() const { return m_openResults; }
     QAction* quitAction() const { return m_quit; }
     QToolBar* toolBar() const { return m_toolBar; }
     // The menu-bar actions that the active child's menu put there.
@@ -55,6 +58,7 @@ protected:
 
 private:
     void openScreen();
+    void run(const std::function<void()>& action);
     void subWindowActivated(QMdiSubWindow* window);
     void mergeMenus(skin::FormView* view);
 
@@ -65,6 +69,7 @@ private:
     QMenu* m_windowMenu = nullptr;
     QToolBar* m_toolBar = nullptr;
     QAction* m_open = nullptr;
+    QAction* m_openResults = nullptr;
     QAction* m_quit = nullptr;
     std::unordered_map<QMdiSubWindow*, skin::FormView*> m_children;
     skin::FormView* m_mergedView = nullptr;

@@ -9,6 +9,8 @@
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/Key.h"
 #include "toolkit/ui/MenuItem.h"
+#include "toolkit/ui/PageControl.h"
+#include "toolkit/ui/TabSheet.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,7 +88,7 @@ ScreenshotScript ScreenshotScript::parse(const std::string& text) {
         if (command == "open" || command == "close") {
             if (!rest.empty())
                 fail("\"" + command + "\" não tem argumentos.");
-        } else if (command == "click" || command == "menu") {
+        } else if (command == "click" || command == "menu" || command == "page") {
             if (rest.empty() || rest.find(' ') != std::string::npos)
                 fail("\"" + command + "\" espera o nome de um componente.");
             step.name = rest;
@@ -194,6 +196,12 @@ int ScreenshotScript::run(skin::Skin& skin, QWidget& mainWindow,
         } else if (step.command == "key") {
             const ui::KeyStroke stroke = *ui::parseKeyStroke(step.argument);
             input.pressKey(stroke.key, stroke.shift);
+        } else if (step.command == "page") {
+            auto* page = dynamic_cast<ui::TabSheet*>(findComponent(app, step.name));
+            auto* pages = page ? dynamic_cast<ui::PageControl*>(page->parent()) : nullptr;
+            if (!pages)
+                return fail(step, "não há página \"" + step.name + "\".");
+            input.selectTab(*pages, *page);
         } else if (step.command == "menu") {
             auto* item = dynamic_cast<ui::MenuItem*>(findComponent(app, step.name));
             if (!item)

@@ -26,6 +26,7 @@ public:
 //   type NAME TEXT        focuses the control and types the rest of the line
 //   key KEYSTROKE         presses a key on the focused control ("Tab", "Ctrl+L", "Alt+Down")
 //   menu NAME             chooses the menu item of that name
+//   page NAME             shows the page (tab sheet) of that name, as a click on its tab does
 //   shot FILE             draws the active window (a modal one when open, else the main window) as PNG
 //   close                 closes the active modal window with its close box
 //   answer CAPTION        presses the button of the open message box with that caption ("Sim" for "&Sim")

@@ -98,7 +98,12 @@ TEST_F(ResultFormTest, OpensOnceAndTheFilterLoadsTheCountsTheChartAndTheObservat
     EXPECT_EQ(form.caption(), "Resultados da Pesquisa");
     EXPECT_EQ(form.lblCodTela.caption(), "PQV31410");
     EXPECT_EQ(form.medCdFilial.text(), "0001");
-    EXPECT_FALSE(form.sbtExportar.enabled());
+    // Opened, it shows the results of the host's branch at once.
+    ASSERT_EQ(recorder->callsOf("GetResultadoPesq").size(), 1u);
+    EXPECT_EQ(recorder->callsOf("GetResultadoPesq")[0].arguments.at(0), rpc::Variant("0001"));
+    EXPECT_EQ(form.chtResultado.categories().size(), 10u);
+    EXPECT_TRUE(form.sbtExportar.enabled());
+    recorder->clearCalls();
 
     filter(form);
     const auto calls = recorder->callsOf("GetResultadoPesq");
@@ -135,7 +140,6 @@ TEST_F(ResultFormTest, OpensOnceAndTheFilterLoadsTheCountsTheChartAndTheObservat
     EXPECT_EQ(observations[0].arguments.at(16),
               rpc::Variant(form.cdsResultado.fieldByName("CDRESPINSPEC").asString()));
     EXPECT_EQ(form.cdsObservacao.recordCount(), firstCount);
-    EXPECT_TRUE(form.sbtExportar.enabled());
 }
 
 TEST_F(ResultFormTest, ChoosingABarOrARowListsThatAnswersObservations) {
@@ -170,6 +174,7 @@ TEST_F(ResultFormTest, ChoosingABarOrARowListsThatAnswersObservations) {
 
 TEST_F(ResultFormTest, ARefusalOfTheServerIsShownAndTheAnimationStops) {
     results::TfrmResultPesq& form = open();
+    backend.clearMessages();
     recorder->answerFailureNext("GetResultadoPesq", "Situação de pesquisa inválida: \"9\".");
     filter(form);
     ASSERT_FALSE(backend.messages().empty());

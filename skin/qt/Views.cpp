@@ -1,6 +1,7 @@
 #include "skin/qt/Views.h"
 
 #include "skin/qt/ButtonView.h"
+#include "skin/qt/ChartView.h"
 #include "skin/qt/DataTextView.h"
 #include "skin/qt/EditView.h"
 #include "skin/qt/GridView.h"
@@ -14,6 +15,7 @@
 #include "skin/qt/TabSheetView.h"
 
 #include "toolkit/ui/Button.h"
+#include "toolkit/ui/Chart.h"
 #include "toolkit/ui/CheckBox.h"
 #include "toolkit/ui/DBGrid.h"
 #include "toolkit/ui/DBNavigator.h"
@@ -46,6 +48,8 @@ public:
 } // namespace
 
 std::unique_ptr<ControlView> makeView(FormView& form, ui::Control& control) {
+    if (auto* chart = dynamic_cast<ui::Chart*>(&control))
+        return std::make_unique<ChartView>(form, *chart);
     if (auto* grid = dynamic_cast<ui::DBGrid*>(&control))
         return std::make_unique<GridView>(form, *grid);
     if (auto* memo = dynamic_cast<ui::Memo*>(&control))

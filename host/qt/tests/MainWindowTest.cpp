@@ -117,7 +117,7 @@ protected:
     skin::Skin skin { app, backend };
     ScreenForm* screen = nullptr;
     int openings = 0;
-    MainWindow window { skin, { [this] { open(); }, {} } };
+    MainWindow window { skin, { [this] { open(); }, {}, {} } };
 
     MainWindowTest() {
         window.show();
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, CtrlF4ClosesTheActiveChildThroughTheModel) {
 }
 
 TEST_F(MainWindowTest, ErrorWhileOpeningShowsInTheErrorDisplayAndTheWindowGoesOn) {
-    MainWindow failing(skin, { [] { throw std::runtime_error("Servidor não encontrado"); }, {} });
+    MainWindow failing(skin, { [] { throw std::runtime_error("Servidor não encontrado"); }, {}, {} });
     QString shown;
     QTimer::singleShot(50, [&] {
         if (auto* box = qobject_cast<skin::MessageDialog*>(QApplication::activeModalWidget())) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "skin/qt/ControlView.h"
+
+class QChart;
+class QChartView;
+
+namespace pqv::ui {
+class Chart;
+}
+
+namespace pqv::skin {
+
+// A chart of horizontal 100% stacked bars drawn with Qt Charts: the model's categories top to bottom, one
+// bar set per series in its order, coloured from green (the first answer of a scale) to red (the last),
+// a legend below, the series' value and share in a tool tip on hover. A click on a bar's part is the
+// user's choice of it in the model.
+class ChartView : public ControlView {
+public:
+    ChartView(FormView& form, ui::Chart& chart);
+
+protected:
+    void syncCaption() override;
+    void syncRows() override;
+
+private:
+    ui::Chart& m_chart;
+    QChartView* m_view;
+};
+
+} // namespace pqv::skin
