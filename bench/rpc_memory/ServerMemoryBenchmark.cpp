@@ -141,37 +141,43 @@ const std::string& sessionStart() {
     return frame;
 }
 
-// One connection: optionally starts its session, sends `bytes` as far as the server takes them, and reads
-// until the server answers or closes. Gives up after a few seconds either way.
-void exchange(std::uint16_t port, bool startSession, const std::string& bytes, bool waitForClose) {
-    asio::io_context io;
-    asio::ip::tcp::socket socket(io);
-    socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-    timeval timeout { 10, 0 };
-    setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    asio::error_code error;
-    std::vector<char> answer(64 * 1024);
-    if (startSession) {
-        asio::write(socket, asio::buffer(sessionStart()), error);
-        socket.read_some(asio::buffer(answer), error);
-    }
-    asio::write(socket, asio::buffer(bytes), error);
-    if (!waitForClose) {
-        socket.read_some(asio::buffer(answer), error);
-        return;
-    }
-    while (!error) {
-        socket.read_some(asio::buffer(answer), error);
+// Sends all of `bytes`, or as much as the peer takes before it closes or the time runs out.
+void sendAll(int socket, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t result = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (result <= 0) {
+            return;
+        }
+        sent += static_cast<std::size_t>(result);
     }
 }
 
+// One connection: optionally starts its session, sends `bytes` and waits for the server's first word after
+// them (an answer, or the notice it closes with). Gives up after ten seconds either way.
+void exchange(std::uint16_t port, bool startSession, const std::string& bytes) {
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    const int descriptor = socket.native_handle();
+    timeval timeout { 10, 0 };
+    setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    std::vector<char> answer(64 * 1024);
+    if (startSession) {
+        sendAll(descriptor, sessionStart());
+        (void)::recv(descriptor, answer.data(), answer.size(), 0);
+    }
+    sendAll(descriptor, bytes);
+    (void)::recv(descriptor, answer.data(), answer.size(), 0);
+}
+
 // The server's peak while every connection runs `exchange` at once.
-double peakDuring(bool startSession, const std::string& bytes, bool waitForClose) {
+double peakDuring(bool startSession, const std::string& bytes) {
     const ServerChild server = startServer();
     std::vector<std::thread> clients;
     for (int c = 0; c < connections(); ++c) {
-        clients.emplace_back([&] { exchange(server.port, startSession, bytes, waitForClose); });
+        clients.emplace_back([&] { exchange(server.port, startSession, bytes); });
     }
     for (auto& client : clients) {
         client.join();
@@ -213,10 +219,10 @@ int main(int argc, char** argv) {
     const std::string wellFormedAfterSession = packetCall(hostileAfterSession.size() - 20);
     Figures before, small, after, wellFormed;
     for (int round = 0; round < Rounds; ++round) {
-        small.values.push_back(peakDuring(true, packetCall(16), false));
-        before.values.push_back(peakDuring(false, hostileBeforeSession, true));
-        wellFormed.values.push_back(peakDuring(true, wellFormedAfterSession, false));
-        after.values.push_back(peakDuring(true, hostileAfterSession, true));
+        small.values.push_back(peakDuring(true, packetCall(16)));
+        before.values.push_back(peakDuring(false, hostileBeforeSession));
+        wellFormed.values.push_back(peakDuring(true, wellFormedAfterSession));
+        after.values.push_back(peakDuring(true, hostileAfterSession));
     }
     std::printf("%d connections\n", connections());
     print("server peak RSS, connections sending a 64 MiB frame of nils before their session", before,
