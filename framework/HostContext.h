@@ -12,6 +12,8 @@ namespace pqv::framework {
 struct HostContext {
     std::string serverHost;
     std::uint16_t serverPort = 0;
+    // The authorities (PEM file) trusted for the server's certificate; set, connections to it are TLS.
+    std::string serverCaFile;
     std::string operatorCode;
     // The operator's secret for the server session; kept in memory only, never written or logged.
     std::string operatorSecret;

@@ -1,11 +1,14 @@
 #include "framework/TNetConnection.h"
 
+#include "framework/Morvane.h"
+
 #include "rpc/MethodResult.h"
 #include "rpc/RemoteError.h"
 
 namespace pqv::framework {
 
-TNetConnection::TNetConnection() = default;
+TNetConnection::TNetConnection()
+    : m_trustedCaFile(Morvane::context().serverCaFile) {}
 
 TNetConnection::~TNetConnection() = default;
 
@@ -17,6 +20,7 @@ void TNetConnection::connect() {
         beforeConnect(*this);
     }
     m_client.setCallTimeout(m_callTimeout);
+    m_client.setTrustedCaFile(m_trustedCaFile);
     m_client.connect(m_host, m_port, m_callTimeout);
     m_client.startSession(m_serverName, m_operatorCode, m_secret);
 }

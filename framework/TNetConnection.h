@@ -56,6 +56,10 @@ public:
     void setPort(std::uint16_t port) { m_port = port; }
     const std::string& operatorCode() const { return m_operatorCode; }
     void setOperatorCode(std::string operatorCode) { m_operatorCode = std::move(operatorCode); }
+    // The authorities (PEM file) trusted for the server's certificate; set, the connection speaks TLS and
+    // the server's certificate must name the host. Starts as the host's (HostContext::serverCaFile).
+    const std::string& trustedCaFile() const { return m_trustedCaFile; }
+    void setTrustedCaFile(std::string caFile) { m_trustedCaFile = std::move(caFile); }
     // The operator's secret; kept in memory only, for the session start.
     void setSecret(std::string secret) { m_secret = std::move(secret); }
     std::chrono::milliseconds callTimeout() const { return m_callTimeout; }
@@ -85,6 +89,7 @@ private:
     std::uint16_t m_port { 0 };
     std::string m_operatorCode;
     std::string m_secret;
+    std::string m_trustedCaFile;
     std::chrono::milliseconds m_callTimeout { rpc::Client::DefaultTimeout };
     rpc::Client m_client;
     AppServer m_appServer { *this };

@@ -10,9 +10,9 @@ namespace {
 const std::map<std::string, std::string>& settingOptions() {
     static const std::map<std::string, std::string> options = {
         { "--server-host", HostSettings::kServerHost }, { "--server-port", HostSettings::kServerPort },
-        { "--operator", HostSettings::kOperator },      { "--branch", HostSettings::kBranchCode },
-        { "--branch-name", HostSettings::kBranchName }, { "--local-db", HostSettings::kLocalDatabase },
-        { "--module", HostSettings::kModule },
+        { "--server-ca", HostSettings::kServerCaFile }, { "--operator", HostSettings::kOperator },
+        { "--branch", HostSettings::kBranchCode },      { "--branch-name", HostSettings::kBranchName },
+        { "--local-db", HostSettings::kLocalDatabase }, { "--module", HostSettings::kModule },
     };
     return options;
 }
@@ -24,6 +24,7 @@ std::string HostOptions::usage() {
            "  --settings ARQUIVO      arquivo de configuração (padrão: pqv-host.conf)\n"
            "  --server-host ENDEREÇO  servidor de aplicação\n"
            "  --server-port PORTA\n"
+           "  --server-ca ARQUIVO     autoridades certificadoras do servidor (PEM): a conexão usa TLS\n"
            "  --operator CÓDIGO       operador\n"
            "  --branch CÓDIGO         filial atual\n"
            "  --branch-name NOME      nome da filial atual\n"

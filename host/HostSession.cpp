@@ -8,6 +8,7 @@ HostSession::HostSession(const HostSettings& settings) {
     framework::HostContext context;
     context.serverHost = settings.serverHost;
     context.serverPort = static_cast<std::uint16_t>(settings.serverPort);
+    context.serverCaFile = settings.serverCaFile.string();
     context.operatorCode = settings.operatorCode;
     context.operatorSecret = settings.sessionSecret;
     context.branchCode = settings.branchCode;

@@ -89,6 +89,7 @@ HostSettings parseSettings(const SettingValues& values) {
     settings.serverHost = required(values, HostSettings::kServerHost);
     settings.serverPort =
         toInteger(HostSettings::kServerPort, required(values, HostSettings::kServerPort), 1, 65535);
+    settings.serverCaFile = optional(values, HostSettings::kServerCaFile);
     settings.operatorCode = required(values, HostSettings::kOperator);
     settings.sessionSecret = required(values, HostSettings::kSessionSecret);
     settings.branchCode = optional(values, HostSettings::kBranchCode);

@@ -15,6 +15,8 @@ namespace pqv::host {
 struct HostSettings {
     std::string serverHost;
     int serverPort = 0;
+    // The authorities (PEM) whose certificates the host trusts for the server: set, the connection is TLS.
+    std::filesystem::path serverCaFile;
     std::string operatorCode;
     std::string sessionSecret; // presented to the application server at session start; never shown
     std::string branchCode;
@@ -27,6 +29,7 @@ struct HostSettings {
     // The names a settings file and the options use.
     static constexpr const char* kServerHost = "server.host";
     static constexpr const char* kServerPort = "server.port";
+    static constexpr const char* kServerCaFile = "server.ca";
     static constexpr const char* kOperator = "operator";
     static constexpr const char* kSessionSecret = "operator.secret";
     static constexpr const char* kBranchCode = "branch.code";

@@ -8,6 +8,10 @@
 
 #include "rpc/detail/Asio.h"
 #include "rpc/detail/ReceiveBuffer.h"
+#include "rpc/detail/TlsContext.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -68,6 +72,8 @@ struct Client::Connection {
     std::uint16_t port { 0 };
     detail::ReceiveBuffer inbox;
     std::chrono::milliseconds socketTimeout { 0 };
+    // Over the socket, when the connection is secure; its reads and writes run on `io` within their time.
+    std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> tls;
 
     std::string where() const { return host + ":" + std::to_string(port); }
     int descriptor() { return socket.native_handle(); }
@@ -111,7 +117,43 @@ struct Client::Connection {
         return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     }
 
+    void handshake(asio::ssl::context& context, std::chrono::milliseconds timeout);
+
+    Failure secureSend(const std::string& bytes, Clock::time_point deadline) {
+        asio::error_code result = asio::error::would_block;
+        asio::async_write(*tls, asio::buffer(bytes),
+                          [&](const asio::error_code& error, std::size_t) { result = error; });
+        if (!runFor(std::max(remaining(deadline), std::chrono::milliseconds(1)))) {
+            return Failure::TimedOut;
+        }
+        return result ? Failure::Lost : Failure::None;
+    }
+
+    Failure secureReceive(std::size_t size, Clock::time_point deadline) {
+        while (inbox.size() < size) {
+            const std::span<char> room = inbox.room(std::max(ReceiveChunk, size - inbox.size()));
+            asio::error_code result = asio::error::would_block;
+            std::size_t received = 0;
+            tls->async_read_some(asio::buffer(room.data(), room.size()),
+                                 [&](const asio::error_code& error, std::size_t count) {
+                                     result = error;
+                                     received = count;
+                                 });
+            if (!runFor(std::max(remaining(deadline), std::chrono::milliseconds(1)))) {
+                return Failure::TimedOut;
+            }
+            if (result) {
+                return Failure::Lost;
+            }
+            inbox.commit(received);
+        }
+        return Failure::None;
+    }
+
     Failure sendAll(const std::string& bytes, Clock::time_point deadline) {
+        if (tls) {
+            return secureSend(bytes, deadline);
+        }
         std::size_t sent = 0;
         while (sent < bytes.size()) {
             const ssize_t result =
@@ -136,6 +178,9 @@ struct Client::Connection {
 
     // Makes sure `size` unused bytes are in the inbox.
     Failure receive(std::size_t size, Clock::time_point deadline) {
+        if (tls) {
+            return secureReceive(size, deadline);
+        }
         bool first = true;
         while (inbox.size() < size) {
             if (!first) {
@@ -211,7 +256,71 @@ void Client::connect(const std::string& host, std::uint16_t port, std::chrono::m
     asio::error_code ignored;
     connection->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
     connection->socket.native_non_blocking(false, ignored);
+    if (m_tlsContext) {
+        connection->handshake(*m_tlsContext, timeout);
+    }
     m_connection = std::move(connection);
+}
+
+void Client::setTrustedCaFile(const std::filesystem::path& caFile) {
+    m_tlsContext = caFile.empty() ? nullptr : detail::clientTlsContext(caFile);
+}
+
+namespace {
+
+// Why the server's certificate was not accepted, for the user.
+std::string certificateFailure(long verifyResult, const std::string& host) {
+    switch (verifyResult) {
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return "o certificado do servidor não é válido para " + host;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return "o certificado do servidor está vencido";
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return "o certificado do servidor ainda não é válido";
+    default:
+        return "o certificado do servidor não é confiável (" +
+               std::string(X509_verify_cert_error_string(verifyResult)) + ")";
+    }
+}
+
+} // namespace
+
+// The TLS handshake within the time left of the connection's; the server's certificate must chain to a
+// trusted authority and name `host` (a name, or an address).
+void Client::Connection::handshake(asio::ssl::context& context, std::chrono::milliseconds timeout) {
+    tls = std::make_unique<asio::ssl::stream<asio::ip::tcp::socket&>>(socket, context);
+    SSL* ssl = tls->native_handle();
+    asio::error_code notAnAddress;
+    asio::ip::make_address(host, notAnAddress);
+    X509_VERIFY_PARAM* check = SSL_get0_param(ssl);
+    if (notAnAddress) {
+        // SSL_set_tlsext_host_name, without its C cast.
+        SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                 const_cast<char*>(host.c_str()));
+        X509_VERIFY_PARAM_set1_host(check, host.c_str(), host.size());
+    } else {
+        X509_VERIFY_PARAM_set1_ip_asc(check, host.c_str());
+    }
+    const std::string failure =
+        "Não foi possível estabelecer uma conexão segura com o servidor de aplicação em " + where() + ": ";
+    asio::error_code result = asio::error::would_block;
+    tls->async_handshake(asio::ssl::stream_base::client,
+                         [&](const asio::error_code& error) { result = error; });
+    if (!runFor(timeout)) {
+        throw ConnectionError(ConnectionError::Reason::TimedOut,
+                              failure + "tempo de espera esgotado (" + durationText(timeout) + ").");
+    }
+    if (!result) {
+        return;
+    }
+    const long verifyResult = SSL_get_verify_result(ssl);
+    if (verifyResult != X509_V_OK) {
+        throw ConnectionError(ConnectionError::Reason::Untrusted,
+                              failure + certificateFailure(verifyResult, host) + ".");
+    }
+    throw ConnectionError(ConnectionError::Reason::Untrusted,
+                          failure + "o servidor não respondeu com TLS (" + result.message() + ").");
 }
 
 void Client::close() {

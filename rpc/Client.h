@@ -5,8 +5,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+
+namespace asio::ssl {
+class context;
+}
 
 namespace pqv::rpc {
 
@@ -45,6 +50,11 @@ public:
 
     std::chrono::milliseconds callTimeout() const { return m_callTimeout; }
     void setCallTimeout(std::chrono::milliseconds timeout) { m_callTimeout = timeout; }
+    // With a file set, the next connections speak TLS and trust only the authorities of this PEM file,
+    // and the server's certificate must name the host connected to. Empty: plaintext. Raises
+    // std::runtime_error when the file cannot be used.
+    void setTrustedCaFile(const std::filesystem::path& caFile);
+
     const FrameLimits& limits() const { return m_limits; }
     void setLimits(const FrameLimits& limits) { m_limits = limits; }
 
@@ -52,6 +62,7 @@ private:
     struct Connection;
 
     std::unique_ptr<Connection> m_connection;
+    std::shared_ptr<asio::ssl::context> m_tlsContext;
     std::chrono::milliseconds m_callTimeout { DefaultTimeout };
     FrameLimits m_limits;
     std::int64_t m_lastId { 0 };

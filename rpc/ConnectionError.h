@@ -17,6 +17,7 @@ public:
         ClosedByServer, // the server closed it and said why
         SessionRefused, // the server refused the object name, the operator or the secret
         BadAnswer,      // the server sent something that is not the protocol
+        Untrusted,      // the secure connection failed: the server's certificate is not trusted, or no TLS
         NotConnected    // a call without a connection
     };
 

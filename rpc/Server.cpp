@@ -6,6 +6,7 @@
 #include "ServerContext.h"
 
 #include "rpc/detail/RefusedConnection.h"
+#include "rpc/detail/TlsContext.h"
 
 #include "rpc/detail/Asio.h"
 
@@ -75,12 +76,15 @@ struct Server::Running {
                 }
             }
             if (context->connections.load() >= limit) {
+                // A TLS peer could not read a plaintext notice.
                 detail::RefusedConnection::refuse(
                     std::move(socket),
-                    Frame::encode(Message::closing("O servidor de aplicação atingiu o limite de " +
-                                                   std::to_string(limit) + " conexões simultâneas.")
-                                      .toVariant(),
-                                  context->settings.limits),
+                    context->tls
+                        ? std::string()
+                        : Frame::encode(Message::closing("O servidor de aplicação atingiu o limite de " +
+                                                         std::to_string(limit) + " conexões simultâneas.")
+                                            .toVariant(),
+                                        context->settings.limits),
                     context->settings.closingGrace);
             } else {
                 auto connection = std::make_shared<ServerConnection>(std::move(socket), context, target.load);
@@ -141,6 +145,10 @@ void Server::start() {
         running->context->sessions = running->sessions.get();
     }
 
+    if (!m_settings.tlsCertificateFile.empty() || !m_settings.tlsPrivateKeyFile.empty()) {
+        running->context->tls =
+            detail::serverTlsContext(m_settings.tlsCertificateFile, m_settings.tlsPrivateKeyFile);
+    }
     const std::string where = m_settings.address + ":" + std::to_string(m_settings.port);
     try {
         const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(m_settings.address), m_settings.port);

@@ -50,6 +50,10 @@ ServerConnection::ServerConnection(asio::ip::tcp::socket socket, std::shared_ptr
     m_socket.set_option(asio::ip::tcp::no_delay(true), error);
     // Reads and writes are tried without waiting; see receive() and sendNow().
     m_socket.non_blocking(true, error);
+    if (m_context->tls) {
+        m_tls = std::make_unique<asio::ssl::stream<asio::ip::tcp::socket&>>(m_socket, *m_context->tls);
+        m_transport = Transport::Handshake;
+    }
 }
 
 ServerConnection::~ServerConnection() {
@@ -78,6 +82,10 @@ void ServerConnection::start() {
     }
     if (m_stopping) {
         closeWithReason(StoppingNotice);
+        return;
+    }
+    if (m_tls) {
+        startSecure();
         return;
     }
     receive();
@@ -117,6 +125,10 @@ void ServerConnection::receive() {
         const std::size_t wanted =
             m_missing == 0 ? ReceiveRoom : std::min(m_missing, std::max(FirstBodyPart, m_inbox.size()));
         const std::span<char> room = m_inbox.room(std::max(wanted, ReceiveRoom));
+        if (m_tls) {
+            readSecure(room);
+            return;
+        }
         asio::error_code error;
         const std::size_t received = m_socket.read_some(asio::buffer(room.data(), room.size()), error);
         if (error == asio::error::would_block || error == asio::error::try_again) {
@@ -375,27 +387,16 @@ void ServerConnection::encode(Message message) {
 bool ServerConnection::sendNow(AfterSend after) {
     armIdleTimer();
     m_outgoingSent = 0;
+    if (m_transport == Transport::Secure) {
+        sendInBackground(after);
+        return false;
+    }
     while (m_outgoingSent < m_outgoing.size()) {
         asio::error_code error;
         m_outgoingSent += m_socket.write_some(
             asio::buffer(m_outgoing.data() + m_outgoingSent, m_outgoing.size() - m_outgoingSent), error);
         if (error == asio::error::would_block || error == asio::error::try_again) {
-            m_writing = true;
-            asio::async_write(
-                m_socket,
-                asio::buffer(m_outgoing.data() + m_outgoingSent, m_outgoing.size() - m_outgoingSent),
-                [self = shared_from_this(), after](const asio::error_code& writeError, std::size_t) {
-                    self->m_writing = false;
-                    if (writeError || self->m_closed) {
-                        self->closeNow();
-                        return;
-                    }
-                    self->sent(after);
-                    if (after == AfterSend::ReadNext && !self->m_closing &&
-                        self->handleReceived() == Progress::NeedBytes) {
-                        self->receive();
-                    }
-                });
+            sendInBackground(after);
             return false;
         }
         if (error) {
@@ -405,6 +406,29 @@ bool ServerConnection::sendNow(AfterSend after) {
     }
     sent(after);
     return after == AfterSend::ReadNext && !m_closing;
+}
+
+// Sends the rest of m_outgoing as the peer takes it, then goes on with the frames already received.
+void ServerConnection::sendInBackground(AfterSend after) {
+    m_writing = true;
+    auto done = [self = shared_from_this(), after](const asio::error_code& writeError, std::size_t) {
+        self->m_writing = false;
+        if (writeError || self->m_closed) {
+            self->closeNow();
+            return;
+        }
+        self->sent(after);
+        if (after == AfterSend::ReadNext && !self->m_closing &&
+            self->handleReceived() == Progress::NeedBytes) {
+            self->receive();
+        }
+    };
+    const auto rest = asio::buffer(m_outgoing.data() + m_outgoingSent, m_outgoing.size() - m_outgoingSent);
+    if (m_transport == Transport::Secure) {
+        asio::async_write(*m_tls, rest, std::move(done));
+    } else {
+        asio::async_write(m_socket, rest, std::move(done));
+    }
 }
 
 void ServerConnection::sent(AfterSend after) {
@@ -426,6 +450,11 @@ void ServerConnection::fail(const std::string& reason) {
 void ServerConnection::closeWithReason(const std::string& reason) {
     m_closing = true;
     releaseSlot();
+    if (m_transport == Transport::Handshake) {
+        // Nothing can be said to a peer before the secure channel exists.
+        closeNow();
+        return;
+    }
     // The peer has this long to take the reason.
     setDeadline(Clock::now() + m_context->settings.closingGrace);
     if (m_writing) {
@@ -529,6 +558,12 @@ void ServerConnection::onDeadline() {
         return;
     }
     const auto now = Clock::now();
+    if (m_waiting) {
+        // The connection waits for its own work (a session check or a call), not for its peer: the
+        // deadlines start again when that is done.
+        setDeadline(now + m_context->settings.idleTimeout);
+        return;
+    }
     if (!m_session && now >= m_sessionDeadline) {
         fail("A sessão não foi iniciada em " + durationText(m_context->settings.sessionStartTimeout) +
              "; a conexão foi encerrada.");

@@ -5,6 +5,7 @@
 #include "Session.h"
 
 #include "rpc/detail/Asio.h"
+#include "rpc/detail/AsioSsl.h"
 #include "rpc/detail/ReceiveBuffer.h"
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace pqv::rpc {
@@ -54,8 +56,14 @@ private:
     enum class AfterSend { ReadNext, Close };
     enum class Progress { NeedBytes, Stopped };
 
+    // Plain, or TLS before and after its handshake; nothing is sent during the handshake.
+    enum class Transport { Plain, Handshake, Secure };
+
     void receive();
     void waitUntilReadable();
+    void startSecure();
+    void handshake();
+    void readSecure(std::span<char> room);
     Progress handleReceived();
     // The limits of the next frame: small until the session has started.
     FrameLimits frameLimits() const;
@@ -73,6 +81,7 @@ private:
     bool stopNoticeSent();
     void encode(Message message);
     bool sendNow(AfterSend after);
+    void sendInBackground(AfterSend after);
     void sent(AfterSend after);
     void fail(const std::string& reason);
     void closeWithReason(const std::string& reason);
@@ -87,6 +96,9 @@ private:
     void onDeadline();
 
     asio::ip::tcp::socket m_socket;
+    // Over m_socket, when the server speaks TLS.
+    std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> m_tls;
+    Transport m_transport { Transport::Plain };
     asio::steady_timer m_timer;
     std::shared_ptr<ServerContext> m_context;
     std::shared_ptr<std::atomic<std::size_t>> m_threadLoad;

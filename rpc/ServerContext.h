@@ -6,6 +6,7 @@
 #include "SessionVerdict.h"
 #include "WorkerPool.h"
 
+#include "rpc/detail/AsioSsl.h"
 #include "rpc/detail/PendingSessions.h"
 
 #include <atomic>
@@ -32,6 +33,8 @@ struct ServerContext {
     std::function<void(const std::string& peer, const std::string& error)> connectionFailed;
     // Connections taken into work and not closing yet; the cap applies to these.
     std::atomic<std::size_t> connections { 0 };
+    // The server's certificate and key, when it speaks TLS.
+    std::shared_ptr<asio::ssl::context> tls;
     detail::PendingSessions pending;
 
     // Where calls and session checks run when the settings give them threads of their own (owned by the

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace pqv::rpc {
@@ -39,6 +40,10 @@ struct ServerSettings {
     std::chrono::milliseconds idleTimeout { std::chrono::minutes(30) };
     // How long a connection that is being closed for a fault waits for its peer to read the reason.
     std::chrono::milliseconds closingGrace { std::chrono::seconds(2) };
+    // With both set, connections speak TLS: the server's certificate (PEM, its chain after it) and its
+    // private key (PEM). A plaintext peer is told so and closed.
+    std::filesystem::path tlsCertificateFile;
+    std::filesystem::path tlsPrivateKeyFile;
     // What a frame may hold once the connection's session has started.
     FrameLimits limits;
     // Until then a frame is at most this long (a session start is a few hundred bytes), so that a peer

@@ -10,6 +10,8 @@ packages=(
     libsqlite3-dev sqlite3
     libpqxx-dev libpq-dev postgresql
     libsodium-dev
+    libssl-dev
+    clang libclang-rt-14-dev
     qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core
     libxlsxwriter-dev python3-openpyxl qt6-charts-dev libqt6opengl6-dev
 )

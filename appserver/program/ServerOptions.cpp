@@ -1,5 +1,8 @@
 #include "appserver/program/ServerOptions.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <charconv>
 #include <limits>
 #include <stdexcept>
@@ -17,6 +20,17 @@ Number number(const std::string& option, const std::string& text, Number minimum
                                     "\" (esperado um número de " + std::to_string(minimum) + " a " +
                                     std::to_string(maximum) + ").");
     return value;
+}
+
+// 127.0.0.0/8, ::1 and "localhost": addresses no other machine reaches.
+bool isLoopback(const std::string& host) {
+    if (host == "localhost")
+        return true;
+    in_addr v4 {};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6 {};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 } // namespace
@@ -63,6 +77,12 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
             options.sessionThreads = number<unsigned>(option, value(), 1, 64);
         } else if (option == "--max-connections") {
             options.maxConnections = number<std::size_t>(option, value(), 1, 100000);
+        } else if (option == "--tls-cert") {
+            options.tlsCertificate = value();
+        } else if (option == "--tls-key") {
+            options.tlsKey = value();
+        } else if (option == "--insecure-plaintext") {
+            options.insecurePlaintext = true;
         } else if (option == "--idle-timeout") {
             options.idleTimeoutSeconds = number<int>(option, value(), 1, 7 * 24 * 3600);
         } else if (option == "--help" || option == "-h") {
@@ -79,6 +99,13 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
         throw std::invalid_argument("A opção --init-only só vale com --init-demo.");
     if (options.secretSource && !options.hostSettings)
         throw std::invalid_argument("A opção --secret-from só vale com --host-settings.");
+    if (options.tlsCertificate.empty() != options.tlsKey.empty())
+        throw std::invalid_argument("As opções --tls-cert e --tls-key vão juntas.");
+    if (options.tlsCertificate.empty() && !options.insecurePlaintext && !isLoopback(options.listenHost))
+        throw std::invalid_argument(
+            "Fora do loopback o servidor só escuta com TLS (--tls-cert e --tls-key): sem "
+            "ele o segredo da sessão passaria em claro por " +
+            options.listenHost + ". Para escutar assim mesmo, use --insecure-plaintext.");
     return options;
 }
 
@@ -89,6 +116,7 @@ std::string ServerOptions::usage() {
            "                       [--init-only]] [--setup-wait SEGUNDOS]\n"
            "                      [--threads N] [--store-workers N] [--session-threads N]\n"
            "                      [--max-connections N] [--idle-timeout SEGUNDOS]\n"
+           "                      [--tls-cert ARQUIVO --tls-key ARQUIVO | --insecure-plaintext]\n"
            "\n"
            "Serve o objeto pqv31400.rdmPesqSatisf (padrão: 127.0.0.1:31400).\n"
            "  --init-demo       cria o esquema e, num banco vazio, os dados de demonstração\n"
@@ -101,7 +129,9 @@ std::string ServerOptions::usage() {
            "  --store-workers   chamadas atendidas ao mesmo tempo no banco (padrão: SQLite 2 por\n"
            "                    processador, de 8 a 32; PostgreSQL 4 por processador, de 16 a 64)\n"
            "  --session-threads inícios de sessão verificados ao mesmo tempo (padrão: 1 a cada 4\n"
-           "                    processadores, de 1 a 4); os demais esperam a vez\n";
+           "                    processadores, de 1 a 4); os demais esperam a vez\n"
+           "  --tls-cert, --tls-key  certificado (PEM, com a cadeia) e chave privada: as conexões usam TLS\n"
+           "  --insecure-plaintext   permite escutar fora do loopback sem TLS (o segredo passa em claro)\n";
 }
 
 } // namespace pqv::appserver

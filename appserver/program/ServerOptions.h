@@ -21,6 +21,9 @@ namespace pqv::appserver {
 //   --threads N, --max-connections N, --idle-timeout SECONDS
 //   --store-workers N                     calls run at once on the store (default by store kind)
 //   --session-threads N                   session secrets checked at once (default: processors / 4, 1 to 4)
+//   --tls-cert FILE --tls-key FILE        the certificate (PEM, its chain after it) and key: connections
+//   speak TLS
+//   --insecure-plaintext                  listen off loopback without TLS all the same
 //   --help
 struct ServerOptions {
     std::string database;
@@ -32,6 +35,10 @@ struct ServerOptions {
     std::optional<std::filesystem::path> secretSource;
     bool initOnly { false };
     int setupWaitSeconds { 300 };
+    std::filesystem::path tlsCertificate;
+    std::filesystem::path tlsKey;
+    // Off loopback the server listens only with TLS, unless this says otherwise.
+    bool insecurePlaintext { false };
     unsigned threads { 0 };        // 0: one per processor, at least 4
     unsigned storeWorkers { 0 };   // 0: by store kind, see ServerProgram
     unsigned sessionThreads { 0 }; // 0: a quarter of the processors, 1 to 4

@@ -102,6 +102,8 @@ std::uint16_t ServerProgram::start() {
     settings.sessionThreads = sessionThreadCount();
     settings.maxConnections = m_options.maxConnections;
     settings.idleTimeout = std::chrono::seconds(m_options.idleTimeoutSeconds);
+    settings.tlsCertificateFile = m_options.tlsCertificate;
+    settings.tlsPrivateKeyFile = m_options.tlsKey;
     m_module = std::make_unique<RdmPesqSatisf>(*m_store, m_log, settings.limits.maxFrameBytes);
     const auto methods = m_module->methods();
     const auto names = methods.names();
@@ -123,7 +125,7 @@ std::uint16_t ServerProgram::start() {
     };
     m_server->start();
     m_log.note("servindo " + std::string(RdmPesqSatisf::objectName) + " em " + m_options.listenHost + ":" +
-               std::to_string(m_server->port()));
+               std::to_string(m_server->port()) + (m_options.tlsCertificate.empty() ? "" : " com TLS"));
     return m_server->port();
 }
 

@@ -3,7 +3,9 @@
 #include "appserver/tests/support/ServerProcess.h"
 #include "appserver/tests/support/ServiceTest.h"
 
+#include "TestCertificates.h"
 #include "rpc/Client.h"
+#include "rpc/ConnectionError.h"
 #include "rpc/DateTime.h"
 
 #include <gmock/gmock.h>
@@ -45,6 +47,11 @@ TEST(ServerProgramTest, BadCommandLinesAreRefusedNamingTheOption) {
         { { "--db", "sqlite:/tmp/x.db", "--init-demo", "--secret-from", "a.conf" },
           "A opção --secret-from só vale com --host-settings." },
         { { "--db", "sqlite:/tmp/x.db", "--setup-wait", "-1" }, "Valor inválido para --setup-wait" },
+        { { "--db", "sqlite:/tmp/x.db", "--listen", "0.0.0.0:31400" }, "use --insecure-plaintext" },
+        { { "--db", "sqlite:/tmp/x.db", "--listen", "[::]:31400" }, "use --insecure-plaintext" },
+        { { "--db", "sqlite:/tmp/x.db", "--tls-cert", "c.pem" },
+          "As opções --tls-cert e --tls-key vão juntas." },
+
     };
     for (const auto& c : cases) {
         ServerProcess server(c.arguments);
@@ -120,6 +127,31 @@ TEST_P(ServerProgramStoreTest, InitOnlySetsUpAndEndsAndASecondRunKeepsTheData) {
     EXPECT_THAT(second.output(), HasSubstr("já tem dados"));
     EXPECT_THAT(second.output(), HasSubstr("já tem segredo válido"));
     EXPECT_EQ(m_store->store().quoteCount(), 120);
+}
+
+TEST_P(ServerProgramStoreTest, WithACertificateTheServerSpeaksTlsOnly) {
+    const TestCertificates certificates;
+    const auto settingsPath = m_folder / "host.conf";
+    ServerProcess server({ "--db", m_store->location(), "--listen", "127.0.0.1:0", "--init-demo",
+                           "--demo-size", "20", "--host-settings", settingsPath.string(), "--threads", "2",
+                           "--tls-cert", certificates.serverCertificate().string(), "--tls-key",
+                           certificates.serverKey().string() });
+    const std::string port = server.waitForLine(
+        std::regex("servindo pqv31400\\.rdmPesqSatisf em 127\\.0\\.0\\.1:([0-9]+) com TLS"));
+    ASSERT_FALSE(port.empty()) << server.output();
+    const HostSettingsFile settings(settingsPath);
+    const std::string op = settings.value(HostSettingsFile::operatorName).value_or("");
+    const std::string secret = settings.value(HostSettingsFile::secretName).value_or("");
+
+    rpc::Client secure;
+    secure.setTrustedCaFile(certificates.caFile());
+    secure.connect("127.0.0.1", static_cast<std::uint16_t>(std::stoi(port)));
+    secure.startSession(RdmPesqSatisf::objectName, op, secret);
+    EXPECT_TRUE(secure.call("GetResposta", { "1001" }).toArray().at(0).toBool());
+    rpc::Client plain;
+    plain.connect("127.0.0.1", static_cast<std::uint16_t>(std::stoi(port)));
+    EXPECT_THROW(plain.startSession(RdmPesqSatisf::objectName, op, secret), rpc::ConnectionError);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
 }
 
 PQV_INSTANTIATE_FOR_EVERY_STORE(ServerProgramStoreTest);

@@ -1,8 +1,11 @@
 #include "framework/TNetConnection.h"
 
+#include "framework/Morvane.h"
+
 #include "rpc/ConnectionError.h"
 #include "rpc/RemoteError.h"
 #include "rpc/detail/Asio.h"
+#include "rpc/tests/TestCertificates.h"
 #include "rpc/tests/TestServer.h"
 
 #include <gmock/gmock.h>
@@ -12,8 +15,11 @@
 #include <thread>
 
 using namespace pqv;
+using pqv::framework::HostContext;
+namespace Morvane = pqv::framework::Morvane;
 using pqv::framework::TNetConnection;
 using rpc::ConnectionError;
+using rpc::ServerSettings;
 using rpc::Variant;
 using rpc::VariantArray;
 using ::testing::HasSubstr;
@@ -189,3 +195,45 @@ TEST(TNetConnection, defaultsAreLoopbackAnd30Seconds) {
 }
 
 } // namespace
+
+namespace {
+
+ServerSettings secureServer(const TestCertificates& certificates) {
+    ServerSettings settings;
+    settings.tlsCertificateFile = certificates.serverCertificate();
+    settings.tlsPrivateKeyFile = certificates.serverKey();
+    return settings;
+}
+
+// The host names the authority in its settings; the connection a form makes trusts it.
+void hostTrusts(const std::filesystem::path& caFile) {
+    HostContext context = Morvane::context();
+    context.serverCaFile = caFile.string();
+    Morvane::setContext(context);
+}
+
+} // namespace
+
+TEST(TNetConnection, connectionTrustingTheHostsAuthoritySpeaksTls) {
+    const TestCertificates certificates;
+    TestServer server(secureServer(certificates));
+    hostTrusts(certificates.caFile());
+    ConnectionFixture fixture(server.port());
+    EXPECT_EQ(fixture.connection.trustedCaFile(), certificates.caFile().string());
+    EXPECT_EQ(fixture.connection.appServer().call("WhoAmI", {}), Variant("0042"));
+}
+
+TEST(TNetConnection, serverCertificateFromAnotherAuthorityIsRefusedNamingTheServer) {
+    const TestCertificates certificates;
+    TestServer server(secureServer(certificates));
+    hostTrusts(certificates.otherCaFile());
+    ConnectionFixture fixture(server.port());
+    try {
+        fixture.connection.connect();
+        FAIL();
+    } catch (const ConnectionError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("conexão segura com o servidor de aplicação em " +
+                                            server.where() + ": o certificado do servidor não é confiável"));
+    }
+    EXPECT_FALSE(fixture.connection.connected());
+}

@@ -77,6 +77,13 @@ TEST(HostSettings, MissingOrMalformedSettingNamesIt) {
     }
 }
 
+TEST(HostSettings, ServerAuthorityFileIsOptional) {
+    EXPECT_TRUE(parseSettings(complete()).serverCaFile.empty());
+    SettingValues values = complete();
+    values["server.ca"] = "/etc/pqv/ca.pem";
+    EXPECT_EQ(parseSettings(values).serverCaFile, "/etc/pqv/ca.pem");
+}
+
 TEST(HostSettings, FixedBranchNeedsABranchCode) {
     SettingValues values = complete();
     values["branch.fixed"] = "true";

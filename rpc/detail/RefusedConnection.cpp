@@ -11,7 +11,7 @@ std::atomic<int> lingering { 0 };
 
 void RefusedConnection::refuse(asio::ip::tcp::socket socket, std::string notice,
                                std::chrono::milliseconds grace) {
-    if (lingering.load() >= MaxLingering) {
+    if (notice.empty() || lingering.load() >= MaxLingering) {
         asio::error_code ignored;
         socket.close(ignored);
         return;

@@ -13,7 +13,7 @@ namespace pqv::rpc::detail {
 // A connection the server does not take into work (it is at its cap): it is sent the closing notice, its
 // sending side is shut, and what the peer still sends is read and dropped for a short while, so that the
 // peer reads the notice instead of a reset. No session, no buffers, no slot of the cap. Refusals lingering
-// at once are bounded too; beyond that a connection is closed at once.
+// at once are bounded too; beyond that a connection is closed at once, as it is with no notice to send.
 class RefusedConnection : public std::enable_shared_from_this<RefusedConnection> {
 public:
     static void refuse(asio::ip::tcp::socket socket, std::string notice, std::chrono::milliseconds grace);
