@@ -72,6 +72,8 @@ private:
     void runNext();
     void runAction(const ScenarioLine& line);
     void runExpectation(const ScenarioLine& line);
+    bool runGridExpectation(const ScenarioLine& line);
+    bool runNegativeExpectation(const ScenarioLine& line);
     void beginAction(const ScenarioLine& line);
     void checkUnexpectedErrors();
     void requireWords(const ScenarioLine& line, std::size_t least, std::size_t most, const char* usage);
@@ -95,6 +97,8 @@ private:
     std::vector<bool> m_expectedMessages;
     const RecordedMessage* m_openMessage = nullptr;
     std::size_t m_openMessageIndex = 0;
+    // How often the busy animation had been shown when the last action started.
+    int m_actionBusyShows = 0;
 };
 
 } // namespace pqv::ui

@@ -100,7 +100,9 @@ DemoForm::DemoForm() {
     dbgPesquisa.setOption(GridOption::Indicator, false);
     dbgPesquisa.addColumn("CDINSPECAO").setTitle("Código");
     dbgPesquisa.addColumn("NMINSPECAO").setReadOnly(true);
-    dbgPesquisa.addColumn("NMRESPINSPEC").setTitle("Avaliação");
+    GridColumn& answerColumn = dbgPesquisa.addColumn("NMRESPINSPEC");
+    answerColumn.setTitle("Avaliação");
+    answerColumn.setWidth(120);
     // Answers are chosen only from the pick list; Insert never adds a row.
     dbgPesquisa.onKeyPress = [](Control&, char32_t& ch) {
         ch = 0;
@@ -145,6 +147,9 @@ void DemoForm::medCdFilialExit(Control&) {
 }
 
 void DemoForm::loadAnswers(bool closed) {
+    // The answers come "from the server": the busy animation runs meanwhile.
+    auto& app = Application::instance();
+    app.setBusyAnimation(true);
     data::PacketBuilder builder({ { "CDINSPECAO", data::FieldType::Text, 4 },
                                   { "NMINSPECAO", data::FieldType::Text, 40 },
                                   { "NMRESPINSPEC", data::FieldType::Text, 20 },
@@ -155,6 +160,7 @@ void DemoForm::loadAnswers(bool closed) {
     GridColumn& answer = dbgPesquisa.column(dbgPesquisa.columnOfField("NMRESPINSPEC"));
     answer.setPickList({ "Ruim", "Bom", "Ótimo" });
     dbgPesquisa.setOption(GridOption::Editing, !closed);
+    app.setBusyAnimation(false);
 }
 
 void DemoForm::sbtFiltroClick(Control&) {
