@@ -284,6 +284,8 @@ void TfrmPesqSatisf::FormCreate(ui::Form& sender) {
 }
 
 void TfrmPesqSatisf::FormClose(ui::Form& sender, ui::CloseAction& action) {
+    // An answer still being edited is sent before the window goes; when it cannot be, the window stays.
+    postPendingSheetEdit();
     TfrmPadraoGrid::FormClose(sender, action);
     surveyUnit().boStCriado = false;
     netPesqSatisf.disconnect();

@@ -206,3 +206,25 @@ TEST_F(AnswerSaving, TheGridsOwnDeleteIsNotOfferedWhileEditing) {
     EXPECT_EQ(delta.status(1), data::UpdateStatus::Modified);
     EXPECT_EQ(valueText(delta, 1, "NMRESPINSPEC"), "Ruim");
 }
+
+TEST_F(AnswerSaving, ClosingTheWindowSendsTheAnswerBeingEditedFirst) {
+    user.selectCell(form->dbgPesquisa, 0, answerColumn());
+    user.choosePickItem(form->dbgPesquisa, "Ruim");
+    recorder->answerFailureNext("SetPesqSatisf", "Recusado.");
+    user.closeForm(*form);
+    // Refused: the window stays, with the sheet as the server holds it.
+    EXPECT_THAT(errorsShown(), ElementsAre("Recusado."));
+    ASSERT_EQ(module::surveyUnit().frmPesqSatisf, form);
+    EXPECT_EQ(cell(0, "NMRESPINSPEC"), "");
+
+    backend.clearMessages();
+    user.choosePickItem(form->dbgPesquisa, "Ruim");
+    std::vector<server::RecordedCall> sends; // the recording server goes with the form
+    form->windowClosed.connect([&](ui::Form&) { sends = recorder->callsOf("SetPesqSatisf"); });
+    user.closeForm(*form);
+    application.processReleases();
+    EXPECT_THAT(errorsShown(), IsEmpty());
+    EXPECT_EQ(module::surveyUnit().frmPesqSatisf, nullptr);
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_EQ(valueText(sentDelta(sends[1]), 1, "NMRESPINSPEC"), "Ruim");
+}
