@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "ProtocolError.h"
+#include "TextExcerpt.h"
 
 #include <chrono>
 
@@ -279,7 +280,7 @@ void ServerConnection::resume(AfterSend after) {
 std::optional<ServerConnection::AfterSend> ServerConnection::handleSessionStart(Message& message) {
     if (message.objectName() != m_context->settings.objectName) {
         encode(Message::sessionRefused("Objeto desconhecido no servidor de aplicação: \"" +
-                                       message.objectName() + "\"."));
+                                       excerpt(message.objectName()) + "\"."));
         return AfterSend::Close;
     }
     const auto check = [context = m_context, operatorCode = message.operatorCode(),
@@ -327,8 +328,8 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleCall(Message&
                 outcome.error = "Erro interno do servidor de aplicação.";
             }
         } else {
-            outcome.error =
-                "Método desconhecido no objeto \"" + session.objectName + "\": \"" + message.method() + "\".";
+            outcome.error = "Método desconhecido no objeto \"" + session.objectName + "\": \"" +
+                            excerpt(message.method()) + "\".";
         }
         if (context->callFinished) {
             const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -347,15 +348,14 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleCall(Message&
 void ServerConnection::callAnswered(std::int64_t id, const std::string& method, Variant result,
                                     std::optional<std::string> error) {
     if (error) {
-        encode(Message::failedAnswer(id, std::move(*error)));
+        encodeFailure(id, std::move(*error));
         return;
     }
     try {
         m_outgoing =
             Frame::encode(Message::answer(id, std::move(result)).toVariant(), m_context->settings.limits);
     } catch (const ProtocolError& refusal) {
-        encode(Message::failedAnswer(id,
-                                     "A resposta de " + method + " não pôde ser enviada: " + refusal.what()));
+        encodeFailure(id, "A resposta de " + excerpt(method) + " não pôde ser enviada: " + refusal.what());
     }
 }
 
@@ -374,6 +374,16 @@ bool ServerConnection::stopNoticeSent() {
     }
     closeWithReason(StoppingNotice);
     return true;
+}
+
+// A method's error is answered whole when it fits in a frame, else by its beginning: the peer always hears
+// why its call failed, and the connection goes on.
+void ServerConnection::encodeFailure(std::int64_t id, std::string error) {
+    try {
+        encode(Message::failedAnswer(id, error));
+    } catch (const ProtocolError&) {
+        encode(Message::failedAnswer(id, excerpt(error, 200)));
+    }
 }
 
 void ServerConnection::encode(Message message) {

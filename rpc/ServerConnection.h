@@ -80,6 +80,7 @@ private:
     void resume(AfterSend after);
     bool stopNoticeSent();
     void encode(Message message);
+    void encodeFailure(std::int64_t id, std::string error);
     bool sendNow(AfterSend after);
     void sendInBackground(AfterSend after);
     void sent(AfterSend after);

@@ -111,7 +111,7 @@ std::uint16_t ServerProgram::start() {
     m_server->onAuthenticate = [this](const std::string& operatorCode, const std::string& secret) {
         const auto verdict = m_module->authenticate(operatorCode, secret);
         if (!verdict.accepted)
-            m_log.note("sessão recusada para o operador " + operatorCode);
+            m_log.note("sessão recusada para o operador " + CallLog::field(operatorCode));
         return verdict;
     };
     // The six methods log themselves; this reports the calls of any other name.

@@ -1,5 +1,6 @@
 #include "appserver/remote/CallLog.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace pqv::appserver {
@@ -21,16 +22,42 @@ std::string now() {
 
 } // namespace
 
+std::string CallLog::field(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        // Cut only before a character, so that the line stays UTF-8.
+        if ((c & 0xC0u) != 0x80u && out.size() >= maxBytes)
+            return out + "...";
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 void CallLog::call(const std::string& method, std::chrono::microseconds duration, const std::string& outcome,
                    const std::string& operatorCode, const std::string& peer) {
     char milliseconds[32];
     std::snprintf(milliseconds, sizeof milliseconds, "%.3f", static_cast<double>(duration.count()) / 1000.0);
-    write(now() + " " + method + " " + milliseconds + " ms " + outcome + " operador=" + operatorCode +
-          " origem=" + peer);
+    write(now() + " " + field(method) + " " + milliseconds + " ms " + field(outcome) +
+          " operador=" + field(operatorCode) + " origem=" + field(peer));
 }
 
 void CallLog::note(const std::string& text) {
-    write(now() + " " + text);
+    write(now() + " " + field(text, MaxNoteBytes));
 }
 
 void CallLog::write(const std::string& line) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace pqv::appserver {
 
@@ -19,6 +20,13 @@ public:
               const std::string& operatorCode, const std::string& peer);
     // A line about the server itself (start, stop, a connection closed for a fault).
     void note(const std::string& text);
+
+    // What a log line holds of a text: control characters (and the backslash) escaped, "\n", "\x00",
+    // so that no text can make a line of its own, and about `maxBytes` bytes of it, cut before a
+    // character and marked "...". Every field of a line goes through it; a note as a whole too.
+    static constexpr std::size_t MaxFieldBytes = 64;
+    static constexpr std::size_t MaxNoteBytes = 400;
+    static std::string field(std::string_view text, std::size_t maxBytes = MaxFieldBytes);
 
 private:
     void write(const std::string& line);

@@ -6,6 +6,7 @@
 #include "appserver/store/Refusal.h"
 
 #include "rpc/MethodResult.h"
+#include "rpc/TextExcerpt.h"
 #include "toolkit/data/PacketBuilder.h"
 
 #include <chrono>
@@ -142,7 +143,8 @@ rpc::SessionVerdict RdmPesqSatisf::authenticate(const std::string& operatorCode,
     if (operatorCode.empty())
         return rpc::SessionVerdict::refuse("Operador não informado na conexão com o servidor de aplicação.");
     if (secret.empty())
-        return rpc::SessionVerdict::refuse("Segredo da sessão não informado para o operador " + operatorCode +
+        return rpc::SessionVerdict::refuse("Segredo da sessão não informado para o operador " +
+                                           rpc::excerpt(operatorCode) +
                                            ". Verifique a configuração do host.");
     try {
         const auto known = m_store.findOperator(operatorCode);
@@ -152,7 +154,7 @@ rpc::SessionVerdict RdmPesqSatisf::authenticate(const std::string& operatorCode,
         return rpc::SessionVerdict::refuse(std::string("Falha ao verificar o operador: ") + error.what());
     }
     return rpc::SessionVerdict::refuse("Operador ou segredo da sessão inválido para o operador " +
-                                       operatorCode + ".");
+                                       rpc::excerpt(operatorCode) + ".");
 }
 
 rpc::MethodRegistry RdmPesqSatisf::methods() {

@@ -2,6 +2,8 @@
 
 #include "appserver/store/Refusal.h"
 
+#include "rpc/TextExcerpt.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,9 +32,9 @@ std::string_view trimmed(std::string_view text) {
 void InputCheck::code(std::string_view text, std::size_t maximumLength, std::string_view label) {
     for (const char c : text)
         if (!codeCharacter(c))
-            throw Refusal("Código inválido em " + std::string(label) + ": \"" + std::string(text) + "\".");
+            throw Refusal("Código inválido em " + std::string(label) + ": \"" + rpc::excerpt(text) + "\".");
     if (text.size() > maximumLength)
-        throw Refusal("Código inválido em " + std::string(label) + ": \"" + std::string(text) +
+        throw Refusal("Código inválido em " + std::string(label) + ": \"" + rpc::excerpt(text) +
                       "\" (máximo de " + std::to_string(maximumLength) + " caracteres).");
 }
 

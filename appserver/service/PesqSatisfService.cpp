@@ -4,6 +4,8 @@
 #include "appserver/store/Refusal.h"
 #include "appserver/store/StoreError.h"
 
+#include "rpc/TextExcerpt.h"
+
 #include <ctime>
 
 namespace pqv::appserver {
@@ -81,7 +83,7 @@ QuoteFilter PesqSatisfService::quoteFilter(const QuoteQuery& query, StatusRule r
             filter.statuses.push_back(SurveyStatus::Concluded);
             break;
         default:
-            throw Refusal("Situação de pesquisa inválida: \"" + query.statuses + "\".");
+            throw Refusal("Situação de pesquisa inválida: \"" + rpc::excerpt(query.statuses) + "\".");
         }
     }
     return filter;
@@ -154,7 +156,7 @@ MethodResult<PesqSatisfService::NoValue> PesqSatisfService::SetFecharPesq(const 
         if (status == "1")
             newStatus = SurveyStatus::Pending;
         else if (status != "2")
-            throw Refusal("Situação inválida para a pesquisa: \"" + status +
+            throw Refusal("Situação inválida para a pesquisa: \"" + rpc::excerpt(status) +
                           "\" (\"2\" fecha e \"1\" cancela o fechamento).");
         m_store.changeSurveyStatus({ branchCode, quoteNumber }, sequence, newStatus);
         return NoValue {};

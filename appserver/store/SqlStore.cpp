@@ -5,6 +5,8 @@
 #include "appserver/store/TransactionConflict.h"
 #include "appserver/store/Utf8.h"
 
+#include "rpc/TextExcerpt.h"
+
 #include <type_traits>
 #include <utility>
 
@@ -407,7 +409,7 @@ void SqlStore::applyChange(SqlConnection& connection, const SurveyChange& change
             throw Refusal("A exclusão da resposta do indicador " + values.indicatorKey +
                           " não informa o que apagar (item posicionado ou todos itens); nada foi apagado.");
         if (eraseFlag != "P" && eraseFlag != "T")
-            throw Refusal("Opção de exclusão inválida: \"" + values.eraseFlag + "\".");
+            throw Refusal("Opção de exclusão inválida: \"" + rpc::excerpt(values.eraseFlag) + "\".");
     }
 
     const QuoteKey key { values.branchCode, values.quoteNumber };
@@ -460,7 +462,7 @@ void SqlStore::applyChange(SqlConnection& connection, const SurveyChange& change
     const SurveyItemValues& stamped = change.kind == Kind::Modification ? change.current : values;
     if (stamped.operatorCode != changeSet.sessionOperator)
         throw Refusal("A resposta do indicador " + values.indicatorKey + " está marcada com o operador \"" +
-                      stamped.operatorCode + "\", diferente do operador da sessão \"" +
+                      rpc::excerpt(stamped.operatorCode) + "\", diferente do operador da sessão \"" +
                       changeSet.sessionOperator + "\".");
 
     if (change.kind == Kind::Deletion) {
@@ -477,11 +479,11 @@ void SqlStore::applyChange(SqlConnection& connection, const SurveyChange& change
     const SurveyItemValues& current = change.current;
     const std::string answerCode = blankToEmpty(current.answerCode);
     if (answerCode.empty() && !current.answerText.empty())
-        throw Refusal("A avaliação \"" + current.answerText + "\" não tem código para o indicador " +
-                      current.indicatorKey + ".");
+        throw Refusal("A avaliação \"" + rpc::excerpt(current.answerText) +
+                      "\" não tem código para o indicador " + current.indicatorKey + ".");
     if (!answerCode.empty() && !answerAllowed)
-        throw Refusal("A avaliação \"" + current.answerText + "\" não é permitida para o indicador " +
-                      current.indicatorKey + ".");
+        throw Refusal("A avaliação \"" + rpc::excerpt(current.answerText) +
+                      "\" não é permitida para o indicador " + current.indicatorKey + ".");
     connection.execute(
         "INSERT INTO RESPINSAUD (CDFILIAL, NRORCAEVENTO, CDINSPECAO, CDRESPINSPEC, TXRESPINSAUD,"
         " CDOPERADOR, DTRESPINSAUD) VALUES ($1, $2, $3, $4, $5, $6, $7)"

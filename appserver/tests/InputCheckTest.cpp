@@ -32,6 +32,16 @@ TEST(InputCheckTest, CodeWithOtherCharactersOrTooLongIsRefused) {
     }
 }
 
+TEST(InputCheckTest, RefusalQuotesOnlyTheBeginningOfALongCode) {
+    try {
+        InputCheck::code(std::string(100000, '9') + "'", 10, "orçamento");
+        FAIL();
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(std::string(refusal.what()),
+                  "Código inválido em orçamento: \"" + std::string(40, '9') + "...\".");
+    }
+}
+
 TEST(InputCheckTest, TooManyCodesInOneListAreRefused) {
     std::string text;
     for (int i = 0; i < 5001; ++i)

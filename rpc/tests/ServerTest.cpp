@@ -350,6 +350,47 @@ TEST(Server, resultOverTheLimitIsAnsweredAsAnErrorAndTheConnectionGoesOn) {
     EXPECT_EQ(client->call("Big", { 10 }), Variant(std::string(10, 'x')));
 }
 
+TEST(Server, refusalsQuoteOnlyTheBeginningOfWhatTheyRefuse) {
+    TestServer server;
+    RawConnection raw(server.port());
+    raw.sendMessage(sessionStartOf(std::string(60000, 'o')));
+    const auto answer = raw.readMessage();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(Message::fromVariant(*answer).error(),
+              "Objeto desconhecido no servidor de aplicação: \"" + std::string(40, 'o') + "...\".");
+}
+
+TEST(Server, unknownMethodNamedAlmostAtTheFrameLimitIsAnsweredAndTheConnectionGoesOn) {
+    ServerSettings settings;
+    settings.limits.maxFrameBytes = 8192;
+    TestServer server(settings);
+    const auto client = server.openClient();
+    const std::string name(8150, 'M');
+    try {
+        client->call(name, {});
+        FAIL();
+    } catch (const RemoteError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Método desconhecido no objeto \"teste.rdmTeste\": \"" + std::string(40, 'M') + "...\".");
+    }
+    EXPECT_EQ(client->call("WhoAmI", {}), Variant("0042"));
+}
+
+TEST(Server, methodErrorLongerThanAFrameIsAnsweredByItsBeginning) {
+    ServerSettings settings;
+    settings.limits.maxFrameBytes = 1024;
+    TestServer server(settings);
+    const auto client = server.openClient();
+    try {
+        client->call("Fail", { 3000 });
+        FAIL();
+    } catch (const RemoteError& error) {
+        EXPECT_THAT(error.what(), ::testing::StartsWith("Falha longa: xxxx"));
+        EXPECT_THAT(error.what(), ::testing::EndsWith("..."));
+    }
+    EXPECT_EQ(client->call("WhoAmI", {}), Variant("0042"));
+}
+
 TEST(Server, reportsEveryCallWithItsOutcome) {
     TestServer server;
     const auto client = server.openClient();

@@ -25,7 +25,13 @@ public:
         settings.objectName = ObjectName;
         MethodRegistry methods;
         methods.add("Echo", [](const Session&, const VariantArray& arguments) { return Variant(arguments); });
-        methods.add("Fail", [](const Session&, const VariantArray&) -> Variant {
+        // With a length, fails with a message that long.
+        methods.add("Fail", [](const Session&, const VariantArray& arguments) -> Variant {
+            if (!arguments.empty()) {
+                throw std::runtime_error(
+                    "Falha longa: " +
+                    std::string(static_cast<std::size_t>(arguments.at(0).toInteger()), 'x'));
+            }
             throw std::runtime_error("Falha proposital do método.");
         });
         methods.add("Sleep", [](const Session&, const VariantArray& arguments) {
