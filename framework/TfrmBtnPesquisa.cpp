@@ -9,10 +9,12 @@ TfrmBtnPesquisa::TfrmBtnPesquisa(data::DataSet& dataSet, const std::string& titl
     : m_source(&dataSet) {
     setFormStyle(ui::FormStyle::Dialog);
     setCaption(title);
+    // The frame is counted in the bounds: the client area is 464 x 281, with 8 pixels around the grid
+    // and the buttons.
     setBounds({ 0, 0, 480, 320 });
 
     dbgPesquisa.setParent(this);
-    dbgPesquisa.setBounds({ 8, 8, 456, 240 });
+    dbgPesquisa.setBounds({ 8, 8, 448, 232 });
     dbgPesquisa.setDataSource(&m_source);
     dbgPesquisa.setReadOnly(true);
     dbgPesquisa.setOption(ui::GridOption::Editing, false);
@@ -25,15 +27,22 @@ TfrmBtnPesquisa::TfrmBtnPesquisa(data::DataSet& dataSet, const std::string& titl
             setModalResult(ui::ModalResult::Ok);
         }
     };
+    // A double-click on a row picks it (its first click went to the row).
+    dbgPesquisa.onDblClick = [this](ui::Control&) {
+        if (dbgPesquisa.currentRow() >= 0)
+            setModalResult(ui::ModalResult::Ok);
+    };
 
     btnOk.setParent(this);
     btnOk.setCaption("&OK");
     btnOk.setModalResult(ui::ModalResult::Ok);
-    btnOk.setBounds({ 308, 256, 75, 25 });
+    btnOk.setDefault(true);
+    btnOk.setBounds({ 302, 248, 75, 25 });
     btnCancelar.setParent(this);
     btnCancelar.setCaption("&Cancelar");
     btnCancelar.setModalResult(ui::ModalResult::Cancel);
-    btnCancelar.setBounds({ 388, 256, 75, 25 });
+    btnCancelar.setCancel(true);
+    btnCancelar.setBounds({ 381, 248, 75, 25 });
 }
 
 } // namespace pqv::framework

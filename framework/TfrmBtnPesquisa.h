@@ -10,8 +10,9 @@
 namespace pqv::framework {
 
 // The pick dialog of a lookup button: the data set's rows in a read-only grid (dbgPesquisa, whole-row
-// selection, the shown fields as columns), where the user moves to a row and confirms it with btnOk or
-// Enter; btnCancelar cancels. Moving in the grid moves the data set itself.
+// selection, the shown fields as columns), where the user moves to a row (arrows, PageUp, PageDown) and
+// confirms it with btnOk, Enter or a double-click; btnCancelar or Escape cancels, and Tab goes from the
+// grid to the buttons. Moving in the grid moves the data set itself.
 class TfrmBtnPesquisa : public ui::Form {
 public:
     TfrmBtnPesquisa(data::DataSet& dataSet, const std::string& title);

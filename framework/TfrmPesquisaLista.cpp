@@ -37,7 +37,7 @@ TfrmPesquisaLista::TfrmPesquisaLista(data::DataSet& dataSet, const std::string& 
     const data::Field& key = dataSet.fieldByName(keyField);
 
     scbItens.setParent(this);
-    scbItens.setBounds({ 8, 8, 384, 240 });
+    scbItens.setBounds({ 8, 8, 368, 232 });
     int top = 4;
     for (int recNo = 1; recNo <= dataSet.recordCount(); ++recNo) {
         std::string code = codeAt(dataSet, recNo, key);
@@ -52,7 +52,7 @@ TfrmPesquisaLista::TfrmPesquisaLista(data::DataSet& dataSet, const std::string& 
         auto& box = create<ui::CheckBox>("chbItem" + std::to_string(recNo));
         box.setParent(&scbItens);
         box.setCaption(caption);
-        box.setBounds({ 4, top, 360, 17 });
+        box.setBounds({ 4, top, 340, 17 });
         top += 20;
         box.setChecked(std::find(chosenCodes.begin(), chosenCodes.end(), code) != chosenCodes.end());
         box.onClick = [this](ui::Control& sender) {
@@ -63,25 +63,26 @@ TfrmPesquisaLista::TfrmPesquisaLista(data::DataSet& dataSet, const std::string& 
 
     btnMarcarTodos.setParent(this);
     btnMarcarTodos.setCaption("&Marcar todos");
-    btnMarcarTodos.setBounds({ 8, 256, 100, 25 });
+    btnMarcarTodos.setBounds({ 8, 248, 100, 25 });
     btnMarcarTodos.setEnabled(!singleChoice);
     btnMarcarTodos.onClick = [this](ui::Control&) {
         checkAll(true);
     };
     btnDesmarcarTodos.setParent(this);
     btnDesmarcarTodos.setCaption("&Desmarcar todos");
-    btnDesmarcarTodos.setBounds({ 112, 256, 100, 25 });
+    btnDesmarcarTodos.setBounds({ 112, 248, 100, 25 });
     btnDesmarcarTodos.onClick = [this](ui::Control&) {
         checkAll(false);
     };
     btnOk.setParent(this);
     btnOk.setCaption("&OK");
     btnOk.setModalResult(ui::ModalResult::Ok);
-    btnOk.setBounds({ 236, 256, 75, 25 });
+    btnOk.setBounds({ 222, 248, 75, 25 });
     btnCancelar.setParent(this);
     btnCancelar.setCaption("&Cancelar");
     btnCancelar.setModalResult(ui::ModalResult::Cancel);
-    btnCancelar.setBounds({ 316, 256, 75, 25 });
+    btnCancelar.setBounds({ 301, 248, 75, 25 });
+    // The frame is counted in the bounds (16 x 39): 8 pixels stay around the controls.
     setBounds({ 0, 0, 400, 320 });
 }
 

@@ -29,34 +29,35 @@ TfrmProcura::TfrmProcura(data::DataSet& dataSet)
         auto& button = create<ui::RadioButton>("rbtCampo" + field->fieldName());
         button.setParent(&grbCampos);
         button.setCaption(field->displayLabel());
-        button.setBounds({ 8, top, 320, 17 });
+        button.setBounds({ 8, top, 312, 17 });
         top += 20;
         m_fieldButtons.emplace_back(&button, field);
     }
     if (!m_fieldButtons.empty())
         m_fieldButtons.front().first->setChecked(true);
-    grbCampos.setBounds({ 8, 8, 336, top + 4 });
+    grbCampos.setBounds({ 8, 8, 328, top + 4 });
 
     top += 20;
     lblTexto.setParent(this);
     lblTexto.setCaption("&Texto");
     lblTexto.setFocusControl(&edtTexto);
-    lblTexto.setBounds({ 8, top, 336, 13 });
+    lblTexto.setBounds({ 8, top, 328, 13 });
     edtTexto.setParent(this);
-    edtTexto.setBounds({ 8, top + 16, 336, 21 });
+    edtTexto.setBounds({ 8, top + 16, 328, 21 });
     top += 48;
 
     btnOk.setParent(this);
     btnOk.setCaption("&OK");
-    btnOk.setBounds({ 184, top, 75, 25 });
+    btnOk.setBounds({ 182, top, 75, 25 });
     btnOk.onClick = [this](ui::Control&) {
         btnOkClick();
     };
     btnCancelar.setParent(this);
     btnCancelar.setCaption("&Cancelar");
     btnCancelar.setModalResult(ui::ModalResult::Cancel);
-    btnCancelar.setBounds({ 268, top, 75, 25 });
-    setBounds({ 0, 0, 360, top + 64 });
+    btnCancelar.setBounds({ 261, top, 75, 25 });
+    // The frame is counted in the bounds (16 x 39): 8 pixels stay around the controls.
+    setBounds({ 0, 0, 360, top + 72 });
 }
 
 data::Field* TfrmProcura::selectedField() const {

@@ -99,6 +99,44 @@ TEST_F(LookupButtonTest, EnterInTheGridConfirmsTheRow) {
     EXPECT_EQ(edtNmFilial.text(), "Norte");
 }
 
+TEST_F(LookupButtonTest, DoubleClickPicksTheRowAndPageKeysMoveAPage) {
+    addBranches();
+    backend.queueModal([&](ui::Form& dialog) {
+        auto& pick = static_cast<TfrmBtnPesquisa&>(dialog);
+        user.pressKey(ui::Key::PageDown);
+        EXPECT_EQ(qryFilial.recNo(), 3); // a page holds more rows than there are
+        user.pressKey(ui::Key::PageUp);
+        EXPECT_EQ(qryFilial.recNo(), 1);
+        user.selectCell(pick.dbgPesquisa, 1, 1);
+        user.doubleClick(pick.dbgPesquisa);
+    });
+    user.click(btnFilial);
+    EXPECT_EQ(medCdFilial.text(), "0002");
+    EXPECT_EQ(afterPesqRecNo, 2);
+}
+
+TEST_F(LookupButtonTest, TabReachesTheButtonsAndEscapeCancels) {
+    addBranches();
+    medCdFilial.setText("0001");
+    std::vector<std::string> focused;
+    backend.queueModal([&](ui::Form& dialog) {
+        auto& pick = static_cast<TfrmBtnPesquisa&>(dialog);
+        user.selectCell(pick.dbgPesquisa, 2, 0);
+        for (int i = 0; i < 3; ++i) {
+            user.pressKey(ui::Key::Tab);
+            focused.push_back(dialog.activeControl()->name());
+        }
+        user.pressKey(ui::Key::Tab, ui::Modifier::Shift);
+        focused.push_back(dialog.activeControl()->name());
+        user.pressKey(ui::Key::Escape);
+    });
+    user.click(btnFilial);
+    EXPECT_EQ(focused, (std::vector<std::string> { "btnOk", "btnCancelar", "dbgPesquisa", "btnCancelar" }));
+    EXPECT_EQ(qryFilial.recNo(), 1);
+    EXPECT_EQ(afterPesqRecNo, -1);
+    EXPECT_EQ(medCdFilial.text(), "0001");
+}
+
 TEST_F(LookupButtonTest, ACancelledPickPutsTheDataSetBackAndRunsNothing) {
     addBranches();
     medCdFilial.setText("0001");

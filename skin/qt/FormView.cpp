@@ -110,10 +110,12 @@ void FormView::buildWindow() {
         connect(m_subWindow, &QMdiSubWindow::windowStateChanged, this,
                 [this](Qt::WindowStates, Qt::WindowStates state) { subWindowStateChanged(state); });
     } else {
-        Qt::WindowFlags flags =
-            m_form.formStyle() == ui::FormStyle::Dialog
-                ? Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint
-                : Qt::Window;
+        // A dialog has a close box only: without CustomizeWindowHint the window manager adds its own
+        // minimize and maximize buttons, and a minimized modal dialog takes the application with it.
+        Qt::WindowFlags flags = m_form.formStyle() == ui::FormStyle::Dialog
+                                    ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                          Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint
+                                    : Qt::Window;
         QWidget* parent = m_skin.mainWindow();
         m_frame->setParent(parent, flags);
         m_frame->installEventFilter(this);

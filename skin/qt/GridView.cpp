@@ -126,6 +126,13 @@ GridView::GridView(FormView& form, ui::DBGrid& grid)
                                  target->column(column).setWidth(size);
                          });
                      });
+    // PageUp and PageDown move as many rows as the grid shows.
+    new EventHook(m_table->viewport(), [this](QEvent& event) {
+        if (event.type() == QEvent::Resize && attached())
+            m_grid.setPageRows(m_table->viewport()->height() /
+                               m_table->verticalHeader()->defaultSectionSize());
+        return false;
+    });
     // The open editor and the drop-down button show only while the grid has the focus.
     new EventHook(m_table, [this](QEvent& event) {
         if (event.type() == QEvent::FocusIn || event.type() == QEvent::FocusOut)
@@ -189,6 +196,8 @@ bool GridView::mousePressed(QWidget* receiver, QMouseEvent& event) {
         return true;
     }
     input().selectCell(m_grid, index.row(), column);
+    if (event.type() == QEvent::MouseButtonDblClick && attached())
+        input().doubleClick(m_grid);
     return true;
 }
 

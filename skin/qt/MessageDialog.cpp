@@ -37,7 +37,8 @@ MessageDialog::MessageDialog(const ui::MessageRequest& request, QWidget* parent)
     setObjectName(QStringLiteral("messageDialog"));
     setWindowTitle(toQString(request.caption));
     setModal(true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowSystemMenuHint);
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("messageIcon"));

@@ -94,6 +94,8 @@ public:
     virtual void click();
 
     std::function<void(Control& sender)> onClick;
+    // The user double-clicked the control (after the first click did what a click does).
+    std::function<void(Control& sender)> onDblClick;
     std::function<void(Control& sender)> onEnter;
     std::function<void(Control& sender)> onExit;
     std::function<void(Control& sender)> onChange;

@@ -438,6 +438,28 @@ void DBGrid::priorRow() {
     set->moveBy(-1);
 }
 
+int DBGrid::pageRows() const {
+    if (m_pageRows > 0)
+        return m_pageRows;
+    constexpr int defaultRowHeight = 18;
+    const int titles = hasOption(GridOption::Titles) ? defaultRowHeight : 0;
+    return std::max(1, (bounds().height - titles) / defaultRowHeight);
+}
+
+void DBGrid::setPageRows(int rows) {
+    m_pageRows = std::max(0, rows);
+}
+
+void DBGrid::movePage(int direction) {
+    data::DataSet* set = dataSet();
+    commitEditor();
+    if (isUntouchedInsert())
+        set->cancel();
+    else
+        set->checkBrowseMode();
+    set->moveBy(direction * pageRows());
+}
+
 void DBGrid::moveColumn(int step) {
     int index = m_selectedIndex;
     do {
@@ -499,6 +521,12 @@ void DBGrid::keyDown(int& key, ShiftState shift) {
                 selectColumn(firstVisibleColumn());
             }
         }
+        break;
+    case Key::PageDown:
+        movePage(1);
+        break;
+    case Key::PageUp:
+        movePage(-1);
         break;
     case Key::Left:
         moveColumn(-1);

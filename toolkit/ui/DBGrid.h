@@ -48,7 +48,8 @@ enum class GridOption {
 // Tab and Shift+Tab move between the visible columns and wrap to the next or previous row through the
 // same logic; Left, Right, Home, End move between columns; Insert inserts a row before the current one;
 // Ctrl+Delete deletes the current row, after an OK/Cancel question with ConfirmDelete; Escape first
-// reverts the cell's uncommitted text, then cancels the row; Enter commits the cell; Ctrl+Home and
+// reverts the cell's uncommitted text, then cancels the row; Enter commits the cell; PageDown and PageUp
+// move a page of rows (pageRows()) without appending; Ctrl+Home and
 // Ctrl+End go to the first and last rows. Alt+Down (and F4) opens the current cell's pick list and
 // never moves; Escape closes an open list, as choosing an entry, a row or column change and leaving
 // the grid do. Read-only, without Editing or with RowSelect, the keys only
@@ -102,6 +103,10 @@ public:
     // edited, the editor's text. Empty for a column without field.
     std::string cellText(int row, int column) const;
     std::string titleText(int column) const;
+    // How many rows a page holds (PageUp, PageDown): what the view says fits, else what the bounds hold
+    // at the default row height.
+    int pageRows() const;
+    void setPageRows(int rows);
 
     // The cell editor: whether it holds text not yet written into the field, and that text.
     bool editorModified() const { return m_editorModified; }
@@ -141,6 +146,7 @@ private:
     bool beginCellEdit();
     void nextRow();
     void priorRow();
+    void movePage(int direction);
     void moveColumn(int step);
     void selectColumn(int index);
     int firstVisibleColumn() const;
@@ -157,6 +163,7 @@ private:
     std::vector<std::unique_ptr<GridColumn>> m_columns;
     bool m_persistentColumns = false;
     unsigned m_options = 0;
+    int m_pageRows = 0;
     bool m_readOnly = false;
     BorderStyle m_borderStyle = BorderStyle::Single;
     int m_selectedIndex = 0;

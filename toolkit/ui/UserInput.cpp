@@ -124,6 +124,15 @@ void UserInput::click(Control& control) {
     });
 }
 
+void UserInput::doubleClick(Control& control) {
+    m_application.dispatch([&] {
+        if (!reachable(control) || (control.acceptsFocus() && !control.focused()))
+            return;
+        if (control.onDblClick)
+            control.onDblClick(control);
+    });
+}
+
 void UserInput::focus(Control& control) {
     m_application.dispatch([&] {
         if (reachable(control) && control.canFocus())

@@ -31,6 +31,9 @@ public:
     // Clicks the control: a control that takes the focus gets it first (a refused exit ends the click),
     // then the control's own click (a check box toggles, a radio button checks, a button runs onClick).
     void click(Control& control);
+    // The second click of a double-click on the control (the first one was a click, or a cell's
+    // selectCell): runs onDblClick when the control is reachable and, taking the focus, has it.
+    void doubleClick(Control& control);
     // Moves the focus to the control, as clicking into it or tabbing to it does.
     void focus(Control& control);
     // Presses a key on the focused control of the active form: Ctrl+F4 closes the active

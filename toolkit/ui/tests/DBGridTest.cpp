@@ -252,6 +252,18 @@ TEST_F(DBGridTest, CtrlTabLeavesAGridWhoseTabMovesBetweenCells) {
     EXPECT_EQ(form.activeControl(), &outside);
 }
 
+TEST_F(DBGridTest, PageKeysMoveAPageOfRowsWithoutAppending) {
+    grid.setPageRows(2);
+    user.pressKey(Key::PageDown);
+    EXPECT_EQ(grid.currentRow(), 2);
+    user.pressKey(Key::PageDown);
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(sheet.state(), DataSetState::Browse);
+    user.pressKey(Key::PageUp);
+    EXPECT_EQ(grid.currentRow(), 0);
+}
+
 TEST_F(DBGridTest, CtrlDeleteAsksAndDeletesOnlyOnOk) {
     backend.queueAnswer("Cancelar");
     user.pressKey(Key::Delete, Modifier::Ctrl);
