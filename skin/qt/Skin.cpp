@@ -1,6 +1,7 @@
 #include "skin/qt/Skin.h"
 
 #include "skin/qt/ControlView.h"
+#include "skin/qt/FocusMark.h"
 #include "skin/qt/FormView.h"
 #include "skin/qt/KeyMapping.h"
 #include "skin/qt/QtBackend.h"
@@ -30,9 +31,14 @@ Skin::Skin(ui::Application& application, QtBackend& backend)
     m_activeFormId =
         application.activeFormChanged.connect([this](ui::Form* form) { activeFormChanged(form); });
     qApp->installEventFilter(this);
+    m_focusMark = std::make_unique<FocusMark>([this](QWidget* widget) {
+        FormView* view = formViewAt(widget);
+        return view && view->attached() && view->viewAt(widget);
+    });
 }
 
 Skin::~Skin() {
+    m_focusMark.reset();
     qApp->removeEventFilter(this);
     m_application.formAdded.disconnect(m_formAddedId);
     m_application.activeFormChanged.disconnect(m_activeFormId);

@@ -21,6 +21,7 @@ class Form;
 namespace pqv::skin {
 
 class ControlView;
+class FocusMark;
 class FormView;
 class MdiHost;
 class QtBackend;
@@ -54,6 +55,8 @@ public:
     QWidget* widgetOf(const ui::Control& control) const;
 
     QWidget* windowOf(const ui::Form& form) const override;
+    // The mark drawn over the control that has the keyboard focus.
+    FocusMark& focusMark() const { return *m_focusMark; }
     QWidget* mainWindow() const override { return m_mainWindow; }
 
 protected:
@@ -78,6 +81,7 @@ private:
     MdiHost* m_mdiHost = nullptr;
     QWidget* m_mainWindow = nullptr;
     std::unordered_map<ui::Form*, Entry> m_forms;
+    std::unique_ptr<FocusMark> m_focusMark;
     int m_formAddedId = 0;
     int m_activeFormId = 0;
 };
