@@ -158,6 +158,11 @@ std::vector<SurveyChange> SurveyPackets::changes(const data::Packet& delta) {
     std::vector<SurveyChange> changes;
     if (delta.isEmpty())
         return changes;
+    // Each row read costs far more memory than its bytes on the wire: the rows of one call are bounded.
+    if (delta.rowCount() > maximumChangeRows)
+        throw Refusal("As alterações da pesquisa têm mais de " + std::to_string(maximumChangeRows) +
+                      " linhas; grave-as em partes.");
+    changes.reserve(delta.rowCount());
     const SheetColumns columns(delta);
     for (std::size_t row = 0; row < delta.rowCount(); ++row) {
         SurveyChange change;

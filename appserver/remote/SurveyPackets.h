@@ -9,6 +9,7 @@
 #include "toolkit/data/Packet.h"
 #include "toolkit/data/PacketBuilder.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace pqv::appserver {
@@ -18,6 +19,9 @@ namespace pqv::appserver {
 // the sheet's change log coming back as a delta.
 class SurveyPackets {
 public:
+    // The most rows a survey sheet's delta may hold (a sheet has one row per indicator).
+    static constexpr std::size_t maximumChangeRows = 5000;
+
     static std::vector<data::FieldDef> quoteListFields();
     static std::vector<data::FieldDef> surveySheetFields();
     static std::vector<data::FieldDef> answerFields();

@@ -34,6 +34,14 @@ ConnectionPool::Lease ConnectionPool::acquire() {
     }
 }
 
+std::size_t ConnectionPool::preparedStatementCount() {
+    std::lock_guard lock(m_mutex);
+    std::size_t count = 0;
+    for (const auto& connection : m_idle)
+        count += connection->preparedStatementCount();
+    return count;
+}
+
 void ConnectionPool::release(std::unique_ptr<SqlConnection> connection) {
     {
         std::lock_guard lock(m_mutex);

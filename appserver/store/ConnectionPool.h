@@ -37,6 +37,8 @@ public:
 
     // Waits until a connection is free or may be opened.
     Lease acquire();
+    // The statements kept prepared on the connections not leased now.
+    std::size_t preparedStatementCount();
 
 private:
     void release(std::unique_ptr<SqlConnection> connection);

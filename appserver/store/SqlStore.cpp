@@ -7,6 +7,7 @@
 
 #include "rpc/TextExcerpt.h"
 
+#include <cstdio>
 #include <type_traits>
 #include <utility>
 
@@ -16,11 +17,36 @@ namespace {
 
 using Mode = SqlConnection::TransactionMode;
 
+// A list of codes as one JSON array text, which the database expands (see addInList).
+std::string jsonArray(const std::vector<std::string>& values) {
+    std::string json = "[";
+    for (const auto& value : values) {
+        if (json.size() > 1)
+            json += ',';
+        json += '"';
+        for (const char c : value) {
+            if (c == '"' || c == '\\') {
+                json += '\\';
+                json += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                json += escaped;
+            } else {
+                json += c;
+            }
+        }
+        json += '"';
+    }
+    return json + "]";
+}
+
 // A statement text with its parameters numbered as they are added.
 class StatementBuilder {
 public:
-    explicit StatementBuilder(std::string text)
-        : m_text(std::move(text)) {}
+    StatementBuilder(SqlDialect dialect, std::string text)
+        : m_dialect(dialect)
+        , m_text(std::move(text)) {}
 
     StatementBuilder& operator<<(std::string_view text) {
         m_text += text;
@@ -34,27 +60,22 @@ public:
         return placeholder;
     }
 
-    // "column IN ($n, ...)", or a condition that is never true for an empty list.
+    // "column IN (the codes)", the codes bound as one parameter, a JSON array that the database expands:
+    // lists of any length share one statement. An empty list matches nothing.
     void addInList(std::string_view column, const std::vector<std::string>& values) {
-        if (values.empty()) {
-            m_text += " AND 1 = 0";
-            return;
-        }
         m_text += " AND ";
         m_text += column;
-        m_text += " IN (";
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i > 0)
-                m_text += ", ";
-            m_text += bind(values[i]);
-        }
-        m_text += ")";
+        m_text += m_dialect == SqlDialect::Postgres ? " IN (SELECT json_array_elements_text(CAST("
+                                                    : " IN (SELECT value FROM json_each(";
+        m_text += bind(jsonArray(values));
+        m_text += m_dialect == SqlDialect::Postgres ? " AS json)))" : "))";
     }
 
     const std::string& text() const { return m_text; }
     const std::vector<SqlValue>& parameters() const { return m_parameters; }
 
 private:
+    SqlDialect m_dialect;
     std::string m_text;
     std::vector<SqlValue> m_parameters;
 };
@@ -249,14 +270,14 @@ void SqlStore::createSchema() {
 
 void SqlStore::visitQuotes(const QuoteFilter& filter, const QuoteVisitor& visitor) {
     StatementBuilder statement(
-        "SELECT o.CDFILIAL, o.NRORCAEVENTO, o.NRSEQORCAEVE, o.DTEVENTO, o.CDTIPOEVENTO,"
-        " e.NMTIPOEVENTO, o.CDTPSERVEVEN, s.NMTPSERVEVEN, o.CDCLIENTE, c.NMFANTCLIE,"
-        " o.IDSITUORCEVE, o.IDSTATUSAUDI"
-        " FROM ORCAEVENTO o"
-        " JOIN TIPOEVENTO e ON e.CDTIPOEVENTO = o.CDTIPOEVENTO"
-        " JOIN TIPOSERVEVEN s ON s.CDTPSERVEVEN = o.CDTPSERVEVEN"
-        " JOIN CLIENTE c ON c.CDCLIENTE = o.CDCLIENTE"
-        " WHERE ");
+        m_dialect, "SELECT o.CDFILIAL, o.NRORCAEVENTO, o.NRSEQORCAEVE, o.DTEVENTO, o.CDTIPOEVENTO,"
+                   " e.NMTIPOEVENTO, o.CDTPSERVEVEN, s.NMTPSERVEVEN, o.CDCLIENTE, c.NMFANTCLIE,"
+                   " o.IDSITUORCEVE, o.IDSTATUSAUDI"
+                   " FROM ORCAEVENTO o"
+                   " JOIN TIPOEVENTO e ON e.CDTIPOEVENTO = o.CDTIPOEVENTO"
+                   " JOIN TIPOSERVEVEN s ON s.CDTPSERVEVEN = o.CDTPSERVEVEN"
+                   " JOIN CLIENTE c ON c.CDCLIENTE = o.CDCLIENTE"
+                   " WHERE ");
     addQuoteConditions(statement, filter);
     statement << " ORDER BY o.NRORCAEVENTO";
 
@@ -573,7 +594,8 @@ void SqlStore::load(const Catalog& catalog, const QuoteBatches& batches) {
 SurveyResults SqlStore::surveyResults(const QuoteFilter& filter) {
     // The surveys are the matching quotes whose survey was started; each indicator's unanswered ones are
     // those that hold no answer code for it (none recorded, or an observation only).
-    StatementBuilder answers("WITH q AS (SELECT o.CDFILIAL, o.NRORCAEVENTO FROM ORCAEVENTO o WHERE ");
+    StatementBuilder answers(m_dialect,
+                             "WITH q AS (SELECT o.CDFILIAL, o.NRORCAEVENTO FROM ORCAEVENTO o WHERE ");
     addQuoteConditions(answers, filter);
     answers << " AND o.IDSTATUSAUDI <> ''),"
                " c AS (SELECT r.CDINSPECAO, r.CDRESPINSPEC, COUNT(*) AS n FROM q"
@@ -587,7 +609,7 @@ SurveyResults SqlStore::surveyResults(const QuoteFilter& filter) {
                " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = i.CDINSPECAO"
                " LEFT JOIN c ON c.CDINSPECAO = a.CDINSPECAO AND c.CDRESPINSPEC = a.CDRESPINSPEC"
                " ORDER BY i.CDARVINSPEC, i.CDINSPECAO, a.NRORDEM";
-    StatementBuilder statuses("SELECT o.IDSTATUSAUDI, COUNT(*) FROM ORCAEVENTO o WHERE ");
+    StatementBuilder statuses(m_dialect, "SELECT o.IDSTATUSAUDI, COUNT(*) FROM ORCAEVENTO o WHERE ");
     addQuoteConditions(statuses, filter);
     statuses << " GROUP BY o.IDSTATUSAUDI";
 
@@ -612,6 +634,7 @@ SurveyObservations SqlStore::surveyObservations(const QuoteFilter& filter, const
                                                 const std::optional<std::string>& answerCode,
                                                 std::size_t limit) {
     StatementBuilder statement(
+        m_dialect,
         "SELECT o.CDFILIAL, o.NRORCAEVENTO, o.DTEVENTO, o.CDCLIENTE, c.NMFANTCLIE, r.CDRESPINSPEC,"
         " a.NMRESPINSPEC, r.TXRESPINSAUD, r.CDOPERADOR"
         " FROM ORCAEVENTO o"

@@ -41,6 +41,9 @@ public:
     void load(const Catalog& catalog, const QuoteBatches& batches) override;
 
     SqlDialect dialect() const { return m_dialect; }
+    // The statements kept prepared on the connections that no call holds now (what one call leaves behind
+    // in memory, for tests and benchmarks).
+    std::size_t preparedStatementCount() { return m_pool.preparedStatementCount(); }
 
 private:
     // Runs the work in one transaction, again from the start when the database aborted it for a concurrent

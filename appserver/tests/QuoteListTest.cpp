@@ -144,6 +144,26 @@ TEST_P(QuoteListTest, ListsRestrictToTheirCodesUnlessAll) {
     }
 }
 
+TEST_P(QuoteListTest, ListsOfAnyLengthShareOnePreparedStatement) {
+    QuoteQuery query = everyQuote("12");
+    query.allClients = "";
+    const auto countWith = [&](const std::string& clients) {
+        query.clientList = clients;
+        const auto result = service().GetOrca(query);
+        EXPECT_TRUE(result.success()) << result.message;
+        return result.value.size();
+    };
+    EXPECT_EQ(countWith("C02"), 2u);
+    const std::size_t prepared = sqlStore().preparedStatementCount();
+    std::string clients = "C01";
+    for (int k = 0; k < 600; ++k)
+        clients += ",X" + std::to_string(k);
+    EXPECT_EQ(countWith(clients), 2u);
+    EXPECT_EQ(countWith(clients + ",C03,C02"), 4u);
+    EXPECT_EQ(countWith("C09,C02"), 2u);
+    EXPECT_EQ(sqlStore().preparedStatementCount(), prepared);
+}
+
 TEST_P(QuoteListTest, UnknownStatusDigitIsRefused) {
     for (const char* statuses : { "13", "x", "1 " }) {
         const auto result = service().GetOrca(everyQuote(statuses));

@@ -286,6 +286,22 @@ TEST_P(RemoteCallTest, LogHasOneLinePerCallWithoutObservationsOrSecrets) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
 }
 
+TEST_P(RemoteCallTest, DeltaOfMoreRowsThanASheetCanHoldIsRefusedAndChangesNothing) {
+    auto client = connect("ANA");
+    const auto before = store().recordedAnswers({ "0001", "2024000002" });
+    ASSERT_FALSE(before.empty());
+    for (const std::size_t rows : { SurveyPackets::maximumChangeRows + 1, std::size_t { 40000 } }) {
+        data::PacketBuilder delta(SurveyPackets::surveySheetFields());
+        for (std::size_t k = 0; k < rows; ++k)
+            delta.appendRow({ "", "T", "I1", "", "", "", "0001", "2024000002", "", 0.0, "", "ANA" },
+                            data::UpdateStatus::Deleted);
+        const std::string refusal =
+            refusalOf(client->call("SetPesqSatisf", { rpc::EncodedPacket { delta.finish().encode() } }));
+        EXPECT_EQ(refusal, "As alterações da pesquisa têm mais de 5000 linhas; grave-as em partes.");
+    }
+    EXPECT_EQ(store().recordedAnswers({ "0001", "2024000002" }).size(), before.size());
+}
+
 PQV_INSTANTIATE_FOR_EVERY_STORE(RemoteCallTest);
 
 // A server whose answers may take only a kilobyte: room for one quote of the fixture, not for four.

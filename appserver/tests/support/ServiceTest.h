@@ -24,6 +24,7 @@ protected:
     }
 
     Store& store() { return m_testStore->store(); }
+    SqlStore& sqlStore() { return m_testStore->store(); }
     PesqSatisfService& service() { return *m_service; }
 
     // A query of branch "0001" with no restriction but the status string.
