@@ -7,6 +7,7 @@
 #include "results/TfrmResultPesq.h"
 #include "server/RecordingSurveyServer.h"
 #include "server/RemoteSurveyServer.h"
+#include "tests/support/ServerHostContext.h"
 #include "tests/support/ServerProcess.h"
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/HeadlessBackend.h"
@@ -40,13 +41,7 @@ private:
 class ResultFormTest : public ::testing::Test {
 protected:
     ResultFormTest() {
-        framework::HostContext context;
-        context.serverHost = "127.0.0.1";
-        context.serverPort = server.port();
-        context.operatorCode = server.operatorCode();
-        context.operatorSecret = server.secret();
-        context.branchCode = "0001";
-        framework::Morvane::setContext(context);
+        testsupport::useServerInHostContext(server);
         resultUnit() = {};
         results::setResultServerFactory([this](framework::TNetConnection& connection) {
             auto made = std::make_unique<RecordingOverRemote>(connection);

@@ -60,8 +60,11 @@ void ChartView::syncCaption() {
 void ChartView::syncRows() {
     QChart* chart = m_view->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // A removed axis is the caller's again.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     if (m_chart.categories().empty())
         return;
 

@@ -2,6 +2,7 @@
 // opened through its own IniProc, on the headless backend, against a real application server.
 #include "framework/Morvane.h"
 #include "host/ModuleLoader.h"
+#include "tests/support/ServerHostContext.h"
 #include "tests/support/ServerProcess.h"
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/Form.h"
@@ -16,16 +17,7 @@ namespace {
 
 class BothModules : public ::testing::Test {
 protected:
-    BothModules() {
-        framework::HostContext context;
-        context.serverHost = "127.0.0.1";
-        context.serverPort = server.port();
-        context.operatorCode = server.operatorCode();
-        context.operatorSecret = server.secret();
-        context.branchCode = "0001";
-        context.pictures[12] = "99.99.99;0; ";
-        framework::Morvane::setContext(context);
-    }
+    BothModules() { testsupport::useServerInHostContext(server); }
 
     void open(const host::ModuleLoader& module) {
         application.dispatch([&module] { module.iniProc(); });
