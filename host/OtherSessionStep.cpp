@@ -11,8 +11,8 @@
 
 namespace pqv::host {
 
-void addOtherSessionStep(ui::ScenarioRunner& runner) {
-    runner.addStep("other-session", [](ui::ScenarioRunner& r, const ui::ScenarioLine& line) {
+void addOtherSessionStep(ui::ScenarioRunner& runner, std::function<void(rpc::Variant)> onResult) {
+    runner.addStep("other-session", [onResult](ui::ScenarioRunner& r, const ui::ScenarioLine& line) {
         if (line.words.size() < 2)
             r.fail("other-session MÉTODO \"argumento\" ...", line.text);
         const framework::HostContext& context = framework::Morvane::context();
@@ -26,7 +26,10 @@ void addOtherSessionStep(ui::ScenarioRunner& runner) {
         const std::string& method = line.words[1];
         const rpc::VariantArray arguments(line.words.begin() + 2, line.words.end());
         try {
-            framework::CheckResultServ(connection.appServer().call(method, arguments), true, 0);
+            rpc::Variant value =
+                framework::CheckResultServ(connection.appServer().call(method, arguments), true, 0);
+            if (onResult)
+                onResult(std::move(value));
         } catch (const std::exception& error) {
             r.fail("chamada " + method + " aceita pelo servidor", error.what());
         }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "rpc/Variant.h"
+
+#include <functional>
+
 namespace pqv::ui {
 class ScenarioRunner;
 }
@@ -9,7 +13,8 @@ namespace pqv::host {
 // The scenario step "other-session METHOD "argument" ...": another session of the same operator, on a
 // connection of its own to the screen's server, calls one of the server's methods with text arguments,
 // as a second user at another desk would. The line fails with the server's message when the call is
-// refused or fails. Its call is heard like any other, so "expect calls" lists it.
-void addOtherSessionStep(ui::ScenarioRunner& runner);
+// refused or fails. Its call is heard like any other, so "expect calls" lists it. `onResult` receives
+// what the call returned (the value that the result check gives), for "expect result".
+void addOtherSessionStep(ui::ScenarioRunner& runner, std::function<void(rpc::Variant)> onResult = {});
 
 } // namespace pqv::host

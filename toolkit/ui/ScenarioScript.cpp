@@ -8,7 +8,8 @@ namespace pqv::ui {
 
 namespace {
 
-std::vector<std::string> splitWords(std::string_view line, const std::string& where) {
+std::vector<std::string> splitWords(std::string_view line, const std::string& where,
+                                    std::vector<bool>& quoted) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -20,6 +21,7 @@ std::vector<std::string> splitWords(std::string_view line, const std::string& wh
         if (c == '#')
             break;
         std::string word;
+        quoted.push_back(c == '"');
         if (c == '"') {
             ++i;
             bool closed = false;
@@ -77,12 +79,13 @@ ScenarioScript ScenarioScript::parse(std::string_view text, std::string fileName
         std::string_view line =
             text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
         ++number;
-        auto words = splitWords(line, script.m_fileName + ":" + std::to_string(number));
+        std::vector<bool> quoted;
+        auto words = splitWords(line, script.m_fileName + ":" + std::to_string(number), quoted);
         if (!words.empty()) {
             std::string lineText(line);
             while (!lineText.empty() && (lineText.back() == '\r' || lineText.back() == ' '))
                 lineText.pop_back();
-            script.m_lines.push_back({ number, std::move(lineText), std::move(words) });
+            script.m_lines.push_back({ number, std::move(lineText), std::move(words), std::move(quoted) });
         }
         if (end == std::string_view::npos)
             break;

@@ -8,11 +8,13 @@ namespace pqv::ui {
 
 // One step of a scenario: its line number, its text as written, and its words. A word is either a run
 // of non-blank characters or a double-quoted text with the escapes \" \\ \n \r \t; "#" outside quotes
-// starts a comment.
+// starts a comment. `quoted` tells, word by word, which were written in quotes (a text, where a bare
+// word may be a number or a keyword).
 struct ScenarioLine {
     int number = 0;
     std::string text;
     std::vector<std::string> words;
+    std::vector<bool> quoted;
 };
 
 // A scenario script: the steps of a plain-text file, blank and comment lines left out.
