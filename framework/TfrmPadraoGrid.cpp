@@ -204,7 +204,10 @@ void TfrmPadraoGrid::sbtCancelarClick(ui::Control&) {
 
 void TfrmPadraoGrid::sbtImprimirClick(ui::Control&) {}
 
-void TfrmPadraoGrid::sbtAjudaClick(ui::Control&) {}
+void TfrmPadraoGrid::sbtAjudaClick(ui::Control&) {
+    // The screen says what it is: its code and its name.
+    ui::showMessage(lblCodTela.caption() + " - " + caption());
+}
 
 void TfrmPadraoGrid::sbtFecharClick(ui::Control&) {
     close();

@@ -165,7 +165,7 @@ TEST_F(BaseFormTest, EveryTwinSitsInItsMenu) {
 // Commands whose base handler opens nothing; each row: the command, the data set state it leaves.
 TEST_F(BaseFormTest, EveryCommandAndItsMenuTwinRunTheSameHandler) {
     for (const char* command :
-         { "Incluir", "Alterar", "Verificar", "Confirmar", "Cancelar", "Imprimir", "Ajuda", "Filtro" }) {
+         { "Incluir", "Alterar", "Verificar", "Confirmar", "Cancelar", "Imprimir", "Filtro" }) {
         const std::string buttonName = std::string("sbt") + command;
         const std::string twinName =
             std::string("mnu") + (std::string(command) == "Filtro" ? "Filtrar" : command);
@@ -184,6 +184,21 @@ TEST_F(BaseFormTest, EveryCommandAndItsMenuTwinRunTheSameHandler) {
         }
     }
     EXPECT_TRUE(backend.messages().empty());
+}
+
+TEST_F(BaseFormTest, HelpShowsTheScreensCodeAndName) {
+    form.lblCodTela.setCaption("PQV31400");
+    form.setCaption("Pesquisa de Satisfação");
+    for (bool throughMenu : { false, true }) {
+        backend.clearMessages();
+        if (throughMenu)
+            user.chooseMenu(menuItem("mnuAjuda"));
+        else
+            user.click(button("sbtAjuda"));
+        ASSERT_EQ(backend.messages().size(), 1u);
+        EXPECT_EQ(backend.messages()[0].kind, ui::MessageKind::Information);
+        EXPECT_EQ(backend.messages()[0].text, "PQV31400 - Pesquisa de Satisfação");
+    }
 }
 
 TEST_F(BaseFormTest, ATwinCarriesItsButtonsEnabledState) {

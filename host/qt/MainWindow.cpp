@@ -11,8 +11,11 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -54,11 +57,17 @@ MainWindow::MainWindow(skin::Skin& skin, MainWindowActions actions, QWidget* par
 
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&Janela"));
     m_windowMenu->setObjectName(QStringLiteral("menuWindow"));
-    m_windowMenu->addAction(QStringLiteral("&Cascata"), m_area, &QMdiArea::cascadeSubWindows);
-    m_windowMenu->addAction(QStringLiteral("&Lado a lado"), m_area, &QMdiArea::tileSubWindows);
+    m_windowCommands.push_back(
+        m_windowMenu->addAction(QStringLiteral("&Cascata"), this, [this] { cascade(); }));
+    m_windowCommands.push_back(
+        m_windowMenu->addAction(QStringLiteral("&Lado a lado"), m_area, &QMdiArea::tileSubWindows));
     m_windowMenu->addSeparator();
-    m_windowMenu->addAction(QStringLiteral("&Próxima"), m_area, &QMdiArea::activateNextSubWindow);
-    m_windowMenu->addAction(QStringLiteral("&Anterior"), m_area, &QMdiArea::activatePreviousSubWindow);
+    m_windowCommands.push_back(
+        m_windowMenu->addAction(QStringLiteral("&Próxima"), m_area, &QMdiArea::activateNextSubWindow));
+    m_windowCommands.push_back(
+        m_windowMenu->addAction(QStringLiteral("&Anterior"), m_area, &QMdiArea::activatePreviousSubWindow));
+    m_windowListSeparator = m_windowMenu->addSeparator();
+    connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { updateWindowMenu(); });
 
     m_toolBar = addToolBar(QStringLiteral("Principal"));
     m_toolBar->setObjectName(QStringLiteral("mainToolBar"));
@@ -80,11 +89,14 @@ MainWindow::MainWindow(skin::Skin& skin, MainWindowActions actions, QWidget* par
     skin.setMdiHost(this);
     skin.setMainWindow(this);
     skin.showForms();
+    updateWindowMenu();
 }
 
 MainWindow::~MainWindow() {
     // The area tells of its children going while the window is being destroyed: nobody listens then.
     disconnect(m_area, nullptr, this, nullptr);
+    for (const auto& [window, view] : m_children)
+        window->removeEventFilter(this);
     if (m_skin.mdiHost() == this)
         m_skin.setMdiHost(nullptr);
     if (m_skin.mainWindow() == this)
@@ -106,6 +118,9 @@ QMdiSubWindow* MainWindow::addMdiChild(skin::FormView& view, QWidget* frame) {
     window->setObjectName(frame->objectName() + QStringLiteral("Window"));
     window->setWindowIcon(skin::Glyphs::icon("open-screen"));
     m_children[window] = &view;
+    // Shown and hidden with its form: the window menu lists what is open.
+    window->installEventFilter(this);
+    updateWindowMenu();
     return window;
 }
 
@@ -123,6 +138,7 @@ void MainWindow::removeMdiChild(skin::FormView& view) {
     }
     if (m_mergedView == &view)
         mergeMenus(nullptr);
+    updateWindowMenu();
 }
 
 void MainWindow::activateMdiChild(skin::FormView& view) {
@@ -146,6 +162,7 @@ void MainWindow::subWindowActivated(QMdiSubWindow* window) {
         return;
     skin::FormView* view = it->second;
     mergeMenus(view);
+    updateWindowMenu();
     ui::Application& app = m_skin.application();
     ui::Form* form = &view->form();
     if (view->attached() && !app.modalForm() && app.activeMdiChild() != form && form->visible())
@@ -161,6 +178,78 @@ void MainWindow::mergeMenus(skin::FormView* view) {
         return;
     m_merged = view->menuActions();
     menuBar()->insertActions(m_windowMenu->menuAction(), QList<QAction*>(m_merged.begin(), m_merged.end()));
+}
+
+QList<QMdiSubWindow*> MainWindow::openWindows() const {
+    QList<QMdiSubWindow*> open;
+    for (QMdiSubWindow* window : m_area->subWindowList(QMdiArea::CreationOrder)) {
+        auto it = m_children.find(window);
+        if (it != m_children.end() && it->second->attached() && window->isVisible())
+            open.push_back(window);
+    }
+    return open;
+}
+
+std::vector<QAction*> MainWindow::windowListActions() const {
+    return m_windowList;
+}
+
+void MainWindow::updateWindowMenu() {
+    const QList<QMdiSubWindow*> open = openWindows();
+    for (QAction* command : m_windowCommands)
+        command->setEnabled(!open.isEmpty());
+    for (QAction* item : m_windowList) {
+        m_windowMenu->removeAction(item);
+        item->deleteLater();
+    }
+    m_windowList.clear();
+    m_windowListSeparator->setVisible(!open.isEmpty());
+    for (int i = 0; i < open.size(); ++i) {
+        QMdiSubWindow* window = open[i];
+        auto* item =
+            new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()), m_windowMenu);
+        item->setCheckable(true);
+        item->setChecked(window == m_area->activeSubWindow());
+        QPointer<QMdiSubWindow> target = window;
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_area->setActiveSubWindow(target);
+            updateWindowMenu();
+        });
+        m_windowMenu->addAction(item);
+        m_windowList.push_back(item);
+    }
+}
+
+void MainWindow::cascade() {
+    // Each child at its design size (never below its minimum, never beyond the area), one title bar
+    // below and to the right of the one before.
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
+    const QSize area = m_area->viewport()->size();
+    int offset = 0;
+    for (QMdiSubWindow* window : openWindows()) {
+        if (window->isMinimized())
+            continue;
+        if (window->isMaximized())
+            window->showNormal();
+        const ui::Rect& design = m_children.at(window)->form().bounds();
+        QSize size = QSize(design.width, design.height).expandedTo(window->minimumSize());
+        size = size.boundedTo(QSize(std::max(window->minimumWidth(), area.width() - offset),
+                                    std::max(window->minimumHeight(), area.height() - offset)));
+        window->setGeometry(offset, offset, size.width(), size.height());
+        window->raise();
+        offset += step;
+    }
+    if (QMdiSubWindow* active = m_area->activeSubWindow())
+        active->raise();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        if (auto* window = qobject_cast<QMdiSubWindow*>(watched); window && m_children.count(window))
+            updateWindowMenu();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

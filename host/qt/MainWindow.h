@@ -45,6 +45,11 @@ public:
     QAction* openResultsAction() const { return m_openResults; }
     QAction* quitAction() const { return m_quit; }
     QToolBar* toolBar() const { return m_toolBar; }
+    QMenu* windowMenu() const { return m_windowMenu; }
+    // The "Janela" commands (cascade, tile, next, previous) and the items listing the open windows.
+    const std::vector<QAction*>& windowCommands() const { return m_windowCommands; }
+    std::vector<QAction*> windowListActions() const;
+    void cascade();
     // The menu-bar actions that the active child's menu put there.
     const std::vector<QAction*>& mergedMenus() const { return m_merged; }
 
@@ -55,12 +60,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openScreen();
     void run(const std::function<void()>& action);
     void subWindowActivated(QMdiSubWindow* window);
     void mergeMenus(skin::FormView* view);
+    // The open windows in the order they were opened (hidden ones left out).
+    QList<QMdiSubWindow*> openWindows() const;
+    void updateWindowMenu();
 
     skin::Skin& m_skin;
     MainWindowActions m_actions;
@@ -71,6 +80,9 @@ private:
     QAction* m_open = nullptr;
     QAction* m_openResults = nullptr;
     QAction* m_quit = nullptr;
+    std::vector<QAction*> m_windowCommands;
+    QAction* m_windowListSeparator = nullptr;
+    std::vector<QAction*> m_windowList;
     std::unordered_map<QMdiSubWindow*, skin::FormView*> m_children;
     skin::FormView* m_mergedView = nullptr;
     std::vector<QAction*> m_merged;

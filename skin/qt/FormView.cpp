@@ -51,6 +51,55 @@ ui::WindowState modelState(Qt::WindowStates state) {
     return ui::WindowState::Normal;
 }
 
+// How wide a bar along the top or bottom must be to show its controls whole: the placed ones up to their
+// right edge, plus those aligned to its sides.
+int barWidth(const ui::Control& bar) {
+    int placed = 0;
+    int aligned = 0;
+    for (const ui::Control* child : bar.children()) {
+        if (!child->visible())
+            continue;
+        const ui::Rect& b = child->bounds();
+        if (child->align() == ui::Align::None)
+            placed = std::max(placed, b.left + b.width);
+        else if (child->align() == ui::Align::Left || child->align() == ui::Align::Right)
+            aligned += b.width;
+    }
+    return placed + aligned + 4;
+}
+
+// The smallest client area of a child window: its bars shown whole, and room for a few rows of what
+// fills the rest (a page control with its grid).
+QSize minimumClientSize(const ui::Form& form) {
+    constexpr int fewRows = 120;
+    int width = 0;
+    int height = 0;
+    int sides = 0;
+    bool filled = false;
+    for (const ui::Control* child : form.children()) {
+        if (!child->visible())
+            continue;
+        const ui::Rect& b = child->bounds();
+        switch (child->align()) {
+        case ui::Align::Top:
+        case ui::Align::Bottom:
+            height += b.height;
+            width = std::max(width, barWidth(*child));
+            break;
+        case ui::Align::Left:
+        case ui::Align::Right:
+            sides += b.width;
+            break;
+        case ui::Align::Client:
+            filled = true;
+            break;
+        case ui::Align::None:
+            break;
+        }
+    }
+    return { std::max(width, sides + 100), height + (filled ? fewRows : 0) };
+}
+
 } // namespace
 
 FormView::FormView(Skin& skin, ui::Form& form)
@@ -345,6 +394,11 @@ void FormView::geometryChanged() {
     if (b.width <= 0 || b.height <= 0)
         return;
     if (m_subWindow) {
+        // A child window keeps its bars whole and a few rows of its grid, whatever size it is given.
+        const QSize client = minimumClientSize(m_form);
+        const QMargins frame = m_subWindow->contentsMargins();
+        m_frame->setMinimumSize(client);
+        m_subWindow->setMinimumSize(client.grownBy(frame));
         if (m_subWindow->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
             return;
         m_subWindow->setGeometry(b.left, b.top, b.width, b.height);

@@ -15,16 +15,21 @@
 #include "toolkit/ui/Dialogs.h"
 #include "toolkit/ui/Edit.h"
 #include "toolkit/ui/Form.h"
+#include "toolkit/ui/Label.h"
 #include "toolkit/ui/MainMenu.h"
 #include "toolkit/ui/MenuItem.h"
 #include "toolkit/ui/ModalResult.h"
+#include "toolkit/ui/PageControl.h"
 #include "toolkit/ui/Panel.h"
+#include "toolkit/ui/SpeedButton.h"
+#include "toolkit/ui/TabSheet.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +110,44 @@ public:
     ui::MainMenu& mnuMenu = create<ui::MainMenu>("mnuMenu");
     ui::MenuItem& mnuOperacao = create<ui::MenuItem>("mnuOperacao");
     ui::MenuItem& mnuOrcamento = create<ui::MenuItem>("mnuOrcamento");
+};
+
+// A record screen as the framework lays one out: a toolbar with the screen code on its right, a page
+// control filling the middle and a navigator bar at the bottom.
+class RecordScreen : public ui::Form {
+public:
+    RecordScreen() {
+        setFormStyle(ui::FormStyle::MdiChild);
+        setCaption("Cadastro");
+        setBounds({ 20, 20, 747, 418 });
+        panMenu.setParent(this);
+        panMenu.setAlign(ui::Align::Top);
+        panMenu.setBounds({ 0, 0, 747, 31 });
+        for (int i = 0; i < 12; ++i) {
+            auto& button = create<ui::SpeedButton>("sbtComando" + std::to_string(i));
+            button.setParent(&panMenu);
+            button.setBounds({ 4 + i * 25, 3, 25, 25 });
+        }
+        lblCodTela.setParent(&panMenu);
+        lblCodTela.setAlign(ui::Align::Right);
+        lblCodTela.setCaption("PQV31400");
+        lblCodTela.setBounds({ 667, 0, 80, 31 });
+        panNavigator.setParent(this);
+        panNavigator.setAlign(ui::Align::Bottom);
+        panNavigator.setBounds({ 0, 393, 747, 25 });
+        pgcPadrao.setParent(this);
+        pgcPadrao.setAlign(ui::Align::Client);
+        tshPadrao.setParent(&pgcPadrao);
+        tshPadrao.setCaption("Orçamento");
+        onClose = [](ui::Form&, ui::CloseAction& action) {
+            action = ui::CloseAction::Free;
+        };
+    }
+    ui::Panel& panMenu = create<ui::Panel>("panMenu");
+    ui::Label& lblCodTela = create<ui::Label>("lblCodTela");
+    ui::Panel& panNavigator = create<ui::Panel>("panNavigator");
+    ui::PageControl& pgcPadrao = create<ui::PageControl>("pgcPadrao");
+    ui::TabSheet& tshPadrao = create<ui::TabSheet>("tshPadrao");
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -236,6 +279,64 @@ TEST_F(MainWindowTest, CtrlF4ClosesTheActiveChildThroughTheModel) {
     settle();
     EXPECT_EQ(screen, nullptr); // its close frees it
     EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, ChildWindowKeepsItsBarsWholeAndCascadeGivesBackItsDesignSize) {
+    auto& record = app.createForm<RecordScreen>("frmCadastro");
+    app.dispatch([&] { record.show(); });
+    settle();
+    QMdiSubWindow* child = skin.viewOf(record)->subWindow();
+    ASSERT_NE(child, nullptr);
+    child->resize(120, 28); // the user drags it as small as it goes
+    settle();
+    const QRect label = skin.widgetOf(record.lblCodTela)->geometry();
+    const QRect lastButton = skin.widgetOf(*record.findComponent<ui::Control>("sbtComando11"))->geometry();
+    EXPECT_GT(child->width(), 120);
+    EXPECT_FALSE(label.intersects(lastButton)) << "the screen code paints over the toolbar";
+    EXPECT_GE(skin.widgetOf(record.pgcPadrao)->height(), 100) << "room for a few rows";
+
+    window.windowCommands().front()->trigger(); // Janela, Cascata
+    settle();
+    EXPECT_EQ(child->size(), QSize(747, 418));
+    EXPECT_EQ(child->pos(), QPoint(0, 0));
+}
+
+TEST_F(MainWindowTest, WindowMenuListsTheOpenWindowsAndIsDisabledWithoutThem) {
+    auto windowItems = [&] {
+        QStringList items;
+        for (QAction* action : window.windowListActions())
+            items << action->text() + (action->isChecked() ? QStringLiteral(" *") : QString());
+        return items;
+    };
+    auto commandsEnabled = [&] {
+        int enabled = 0;
+        for (QAction* command : window.windowCommands())
+            enabled += command->isEnabled() ? 1 : 0;
+        return enabled;
+    };
+    EXPECT_EQ(window.windowCommands().size(), 4u);
+    EXPECT_EQ(commandsEnabled(), 0);
+    EXPECT_TRUE(windowItems().isEmpty());
+
+    window.openScreenAction()->trigger();
+    auto& record = app.createForm<RecordScreen>("frmCadastro");
+    app.dispatch([&] { record.show(); });
+    settle();
+    EXPECT_EQ(commandsEnabled(), 4);
+    EXPECT_EQ(windowItems(),
+              (QStringList { QStringLiteral("&1 Pesquisa de Satisfação"), QStringLiteral("&2 Cadastro *") }));
+    // Choosing a window in the list makes it the active one, in the model too.
+    window.windowListActions().front()->trigger();
+    settle();
+    EXPECT_EQ(app.activeMdiChild(), screen);
+    EXPECT_EQ(windowItems(),
+              (QStringList { QStringLiteral("&1 Pesquisa de Satisfação *"), QStringLiteral("&2 Cadastro") }));
+
+    skin.input().closeForm(*screen);
+    skin.input().closeForm(record);
+    settle();
+    EXPECT_EQ(commandsEnabled(), 0);
+    EXPECT_TRUE(windowItems().isEmpty());
 }
 
 TEST_F(MainWindowTest, ErrorWhileOpeningShowsInTheErrorDisplayAndTheWindowGoesOn) {
