@@ -37,6 +37,10 @@ struct Server::Running {
     std::vector<std::unique_ptr<Worker>> workers;
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
     std::unique_ptr<asio::steady_timer> retry;
+    // The current run of failed accepts (on the acceptor's thread), and its copy for other threads.
+    int acceptFailures { 0 };
+    std::chrono::milliseconds acceptDelay { 0 };
+    std::shared_ptr<std::atomic<int>> failedAccepts { std::make_shared<std::atomic<int>>(0) };
 
     Worker& leastLoaded() {
         Worker* best = workers.front().get();
@@ -56,18 +60,10 @@ struct Server::Running {
                 return;
             }
             if (error) {
-                // Out of descriptors or similar: try again shortly instead of spinning.
-                if (context->connectionFailed) {
-                    context->connectionFailed("", "Falha ao aceitar conexão: " + error.message());
-                }
-                retry->expires_after(std::chrono::milliseconds(100));
-                retry->async_wait([this](const asio::error_code& waitError) {
-                    if (!waitError) {
-                        accept();
-                    }
-                });
+                acceptFailed(error);
                 return;
             }
+            acceptWorks();
             const std::size_t limit = context->settings.maxConnections;
             // At the cap, a connection still without a session makes room for this one.
             if (context->connections.load() >= limit) {
@@ -93,6 +89,41 @@ struct Server::Running {
             }
             accept();
         });
+    }
+
+    // Out of descriptors or similar: the connection waits in the listen queue. Accepting is tried again
+    // after a delay that doubles up to its longest, and the run of failures is logged once, when it starts
+    // and when it ends, so that neither the threads nor the log spin.
+    void acceptFailed(const asio::error_code& error) {
+        const ServerSettings& settings = context->settings;
+        if (acceptFailures++ == 0) {
+            acceptDelay = settings.acceptRetryFirst;
+            if (context->connectionFailed) {
+                context->connectionFailed("", "Falha ao aceitar conexão: " + error.message() +
+                                                  "; novas tentativas sem registro até voltar a aceitar.");
+            }
+        } else {
+            acceptDelay = std::min(acceptDelay * 2, settings.acceptRetryLongest);
+        }
+        failedAccepts->store(acceptFailures);
+        retry->expires_after(acceptDelay);
+        retry->async_wait([this](const asio::error_code& waitError) {
+            if (!waitError) {
+                accept();
+            }
+        });
+    }
+
+    void acceptWorks() {
+        if (acceptFailures == 0) {
+            return;
+        }
+        if (context->connectionFailed) {
+            context->connectionFailed("", "Conexões aceitas de novo após " + std::to_string(acceptFailures) +
+                                              " falhas ao aceitar.");
+        }
+        acceptFailures = 0;
+        failedAccepts->store(0);
     }
 
     void run(asio::io_context& io) {
@@ -225,6 +256,10 @@ void Server::stop() {
         worker->thread.join();
     }
     m_running.reset();
+}
+
+int Server::failedAcceptsInARow() const {
+    return m_running ? m_running->failedAccepts->load() : 0;
 }
 
 std::size_t Server::connectionCount() const {

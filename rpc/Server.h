@@ -47,6 +47,8 @@ public:
     // The port listened on (the one chosen by the system when the settings said 0).
     std::uint16_t port() const { return m_port; }
     std::size_t connectionCount() const;
+    // Accepts that have failed since the last one that worked (out of descriptors, say).
+    int failedAcceptsInARow() const;
 
 private:
     struct Running;

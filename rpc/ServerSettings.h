@@ -38,6 +38,10 @@ struct ServerSettings {
     std::chrono::milliseconds frameTimeout { std::chrono::seconds(30) };
     // A connection that sends nothing for this long (or does not take what it is sent) is closed.
     std::chrono::milliseconds idleTimeout { std::chrono::minutes(30) };
+    // After a failed accept, the first wait before trying again; it doubles with each failure in a row
+    // up to the longest.
+    std::chrono::milliseconds acceptRetryFirst { 100 };
+    std::chrono::milliseconds acceptRetryLongest { std::chrono::seconds(2) };
     // How long a connection that is being closed for a fault waits for its peer to read the reason.
     std::chrono::milliseconds closingGrace { std::chrono::seconds(2) };
     // With both set, connections speak TLS: the server's certificate (PEM, its chain after it) and its

@@ -123,7 +123,13 @@ std::uint16_t ServerProgram::start() {
     m_server->onConnectionError = [this](const std::string& peer, const std::string& error) {
         m_log.note("conexão " + peer + " encerrada: " + error);
     };
-    m_server->start();
+    try {
+        m_server->start();
+    } catch (...) {
+        // Never served: nothing to stop, nothing to log as stopped.
+        m_server.reset();
+        throw;
+    }
     m_log.note("servindo " + std::string(RdmPesqSatisf::objectName) + " em " + m_options.listenHost + ":" +
                std::to_string(m_server->port()) + (m_options.tlsCertificate.empty() ? "" : " com TLS"));
     return m_server->port();

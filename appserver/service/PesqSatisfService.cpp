@@ -31,6 +31,15 @@ bool flagSet(const std::string& flag) {
     return flag == "T";
 }
 
+// The codes a delta's row carries get the same check as codes given as arguments.
+void checkCodes(const SurveyItemValues& values) {
+    InputCheck::code(values.branchCode, 4, "filial");
+    InputCheck::code(values.quoteNumber, 10, "número do orçamento");
+    InputCheck::code(values.indicatorKey, 10, "indicador");
+    InputCheck::code(values.answerCode, 5, "código da avaliação");
+    InputCheck::code(values.operatorCode, 12, "operador");
+}
+
 } // namespace
 
 PesqSatisfService::PesqSatisfService(Store& store, Clock clock)
@@ -139,6 +148,10 @@ PesqSatisfService::SetPesqSatisf(const std::string& sessionOperator,
     return answer<NoValue>([&] {
         if (InputCheck::blank(sessionOperator))
             throw Refusal("A sessão não tem operador; as respostas não podem ser gravadas.");
+        for (const SurveyChange& change : changes) {
+            checkCodes(change.original);
+            checkCodes(change.current);
+        }
         m_store.applySurveyChanges({ sessionOperator, m_clock(), changes });
         return NoValue {};
     });

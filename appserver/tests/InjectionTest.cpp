@@ -101,6 +101,34 @@ TEST_P(InjectionTest, HostileTextsInSavedRowsAreStoredAsTextOrRefused) {
     EXPECT_EQ(store().quoteCount(), 6);
 }
 
+TEST_P(InjectionTest, CodesInsideADeltaAreCheckedAsCodesInArguments) {
+    struct Field {
+        std::string SurveyItemValues::*member;
+        const char* label;
+    };
+    const std::vector<Field> fields {
+        { &SurveyItemValues::branchCode, "filial" },
+        { &SurveyItemValues::quoteNumber, "número do orçamento" },
+        { &SurveyItemValues::indicatorKey, "indicador" },
+        { &SurveyItemValues::answerCode, "código da avaliação" },
+        { &SurveyItemValues::operatorCode, "operador" },
+    };
+    for (const auto& field : fields) {
+        for (const std::string& text : std::vector<std::string> { "0001'--", "A\nB", std::string(13, '1') }) {
+            auto values = itemValues("0001", "2024000002", "I2");
+            values.*field.member = text;
+            const auto modified =
+                service().SetPesqSatisf("ANA", { modification(values, "SI", "Sim", "ANA", "") });
+            EXPECT_THAT(modified.message, HasSubstr(std::string("Código inválido em ") + field.label))
+                << text;
+            values.eraseFlag = "T";
+            const auto erased = service().SetPesqSatisf("ANA", { deletion(values) });
+            EXPECT_THAT(erased.message, HasSubstr(std::string("Código inválido em ") + field.label)) << text;
+        }
+    }
+    EXPECT_EQ(store().recordedAnswers({ "0001", "2024000002" }).size(), 1u);
+}
+
 PQV_INSTANTIATE_FOR_EVERY_STORE(InjectionTest);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "rpc/Client.h"
 #include "rpc/ConnectionError.h"
 #include "rpc/DateTime.h"
+#include "rpc/detail/Asio.h"
 
 #include <gmock/gmock.h>
 
@@ -127,6 +128,17 @@ TEST_P(ServerProgramStoreTest, InitOnlySetsUpAndEndsAndASecondRunKeepsTheData) {
     EXPECT_THAT(second.output(), HasSubstr("já tem dados"));
     EXPECT_THAT(second.output(), HasSubstr("já tem segredo válido"));
     EXPECT_EQ(m_store->store().quoteCount(), 120);
+}
+
+TEST_P(ServerProgramStoreTest, BusyPortEndsTheProgramWithoutLoggingAStop) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor busy(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    const std::string where = "127.0.0.1:" + std::to_string(busy.local_endpoint().port());
+    ServerProcess server(
+        { "--db", m_store->location(), "--listen", where, "--init-demo", "--demo-size", "20" });
+    EXPECT_EQ(server.stop(0), 1);
+    EXPECT_THAT(server.output(), HasSubstr("Não foi possível escutar em " + where));
+    EXPECT_THAT(server.output(), Not(HasSubstr("servidor parado")));
 }
 
 TEST_P(ServerProgramStoreTest, WithACertificateTheServerSpeaksTlsOnly) {

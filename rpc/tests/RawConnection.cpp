@@ -11,6 +11,10 @@
 using namespace pqv::rpc;
 
 RawConnection::RawConnection(std::uint16_t port) {
+    connect(port);
+}
+
+void RawConnection::connect(std::uint16_t port) {
     m_socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     timeval timeout { 5, 0 };
     setsockopt(m_socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);

@@ -13,6 +13,9 @@
 class RawConnection {
 public:
     explicit RawConnection(std::uint16_t port);
+    // Not connected yet: connect() makes the connection, with nothing else to allocate then.
+    RawConnection() = default;
+    void connect(std::uint16_t port);
 
     void sendBytes(const std::string& bytes);
     void sendMessage(const pqv::rpc::Variant& message);
