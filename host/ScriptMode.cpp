@@ -24,6 +24,10 @@ int runScript(HostSession& session, const std::filesystem::path& script) {
     runner.addStep("open", [&session](ui::ScenarioRunner& r, const ui::ScenarioLine&) {
         r.application().dispatch([&session] { session.openScreen(); });
     });
+    // "open-results": the user opens the survey results screen from the host's menu.
+    runner.addStep("open-results", [&session](ui::ScenarioRunner& r, const ui::ScenarioLine&) {
+        r.application().dispatch([&session] { session.openResultsScreen(); });
+    });
     // The calls that reach the server, and what another session reads from its store.
     ScriptCalls calls(runner);
     addOtherSessionStep(runner, [&calls](rpc::Variant value) { calls.setResult(std::move(value)); });
