@@ -1,5 +1,7 @@
 #include "toolkit/ui/Memo.h"
 
+#include <algorithm>
+
 namespace pqv::ui {
 
 std::vector<std::string> Memo::lines() const {
@@ -33,6 +35,31 @@ void Memo::keyPress(char32_t& ch) {
         return;
     }
     CustomEdit::keyPress(ch);
+}
+
+void Memo::pasteText(std::u32string text) {
+    // Line breaks of any kind become the memo's.
+    std::u32string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\r' || text[i] == U'\n') {
+            if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
+                ++i;
+            lines += U"\r\n";
+        } else {
+            lines += text[i];
+        }
+    }
+    std::u32string chars = characters();
+    const int start = selectionStart();
+    chars.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(selectionLength()));
+    if (maxLength() > 0) {
+        lines.resize(std::min(lines.size(), static_cast<std::size_t>(
+                                                std::max(0, maxLength() - static_cast<int>(chars.size())))));
+        if (!lines.empty() && lines.back() == U'\r')
+            lines.pop_back(); // half a line break
+    }
+    chars.insert(static_cast<std::size_t>(start), lines);
+    replaceText(std::move(chars), start + static_cast<int>(lines.size()), true);
 }
 
 } // namespace pqv::ui

@@ -7,7 +7,8 @@
 
 namespace pqv::ui {
 
-// A multi-line text box: Enter starts a new line (lines are separated by "\r\n").
+// A multi-line text box: Enter starts a new line (lines are separated by "\r\n"); pasted text keeps its
+// lines.
 class Memo : public CustomEdit {
 public:
     bool wordWrap() const { return m_wordWrap; }
@@ -21,6 +22,7 @@ public:
 
 protected:
     void keyPress(char32_t& ch) override;
+    void pasteText(std::u32string text) override;
 
 private:
     bool m_wordWrap = true;

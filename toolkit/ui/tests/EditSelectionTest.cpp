@@ -4,6 +4,7 @@
 #include "toolkit/ui/Edit.h"
 #include "toolkit/ui/Key.h"
 #include "toolkit/ui/MaskEdit.h"
+#include "toolkit/ui/Memo.h"
 
 namespace pqv::ui::test {
 namespace {
@@ -209,6 +210,20 @@ TEST_F(EditSelectionTest, CaretPutWithTheMouseInAMaskedEditGoesNoFurtherThanTheF
     user.focus(edtNome);
     user.placeCaret(edtNome, 3);
     EXPECT_EQ(edtNome.caretPosition(), 3);
+}
+
+TEST_F(EditSelectionTest, PasteIntoAMemoKeepsTheLines) {
+    Memo& memObs = form.create<Memo>("memObs");
+    memObs.setParent(&form);
+    backend.setClipboardText("Buffet ótimo\nDecoração\r\nSom");
+    press(memObs, { { 'V', ctrl } });
+    EXPECT_EQ(memObs.text(), "Buffet ótimo\r\nDecoração\r\nSom");
+    EXPECT_EQ(memObs.lines().size(), 3u);
+    // Up to the maximum length, never half a line break.
+    memObs.setText("");
+    memObs.setMaxLength(13);
+    press(memObs, { { 'V', ctrl } });
+    EXPECT_EQ(memObs.text(), "Buffet ótimo");
 }
 
 } // namespace
