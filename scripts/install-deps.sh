@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs to build, test and run. Safe to run again:
 # it installs only what is missing and does nothing when everything is there.
+#   scripts/install-deps.sh          what the build, the tests and the programs need
+#   scripts/install-deps.sh --fuzz   that and clang with its sanitizer and libFuzzer runtime (scripts/fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,9 @@ packages=(
     qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core
     libxlsxwriter-dev python3-openpyxl qt6-charts-dev libqt6opengl6-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

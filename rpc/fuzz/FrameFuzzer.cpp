@@ -1,10 +1,14 @@
-// Reads the input as the stream of frames a peer could send, as the server and the client read them: every
-// frame must either be refused with ProtocolError or decode into a value that encodes and decodes back to
-// itself, and, if it is a message, into a message that survives the same round trip.
+// Reads the input as the stream of frames a peer could send, as the server and the client read them, with
+// the limits they use. Every frame must either be refused with ProtocolError or decode into a value that
+// encodes and decodes back to itself; a message must survive the same round trip; and every data packet the
+// value carries must either be refused with DataSetError or decode into a packet that encodes and decodes
+// back to itself. Anything else (another exception, a crash, a sanitizer report) is a finding.
 #include "rpc/Frame.h"
 #include "rpc/Message.h"
 #include "rpc/ProtocolError.h"
 #include "rpc/VariantCodec.h"
+#include "toolkit/data/DataSetError.h"
+#include "toolkit/data/Packet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +20,8 @@ using namespace pqv::rpc;
 namespace {
 
 void require(bool condition) {
-    if (!condition) {
+    if (!condition)
         std::abort();
-    }
 }
 
 bool sameValue(const Variant& left, const Variant& right) {
@@ -26,19 +29,54 @@ bool sameValue(const Variant& left, const Variant& right) {
     return VariantCodec::encode(left) == VariantCodec::encode(right);
 }
 
+void checkPacket(const EncodedPacket& encoded) {
+    pqv::data::Packet packet;
+    try {
+        packet = pqv::data::Packet::decode(encoded.bytes);
+    } catch (const pqv::data::DataSetError&) {
+        return;
+    }
+    const std::string again = packet.encode();
+    require(pqv::data::Packet::decode(again).encode() == again);
+    require(packet.fieldCount() >= 0);
+    for (std::size_t row = 0; row < packet.rowCount(); ++row)
+        require(packet.rowValues(row).size() == static_cast<std::size_t>(packet.fieldCount()));
+}
+
+void checkPackets(const Variant& value) {
+    if (value.kind() == Variant::Kind::Packet)
+        checkPacket(value.toPacket());
+    else if (value.kind() == Variant::Kind::Array)
+        for (const Variant& element : value.toArray())
+            checkPackets(element);
+}
+
+// One frame's value, as a receiver reads it.
+void checkValue(std::string_view body, const FrameLimits& limits) {
+    Variant value;
+    try {
+        value = Frame::decodeBody(body, limits);
+    } catch (const ProtocolError&) {
+        return;
+    }
+    require(sameValue(VariantCodec::decode(VariantCodec::encode(value), limits), value));
+    checkPackets(value);
+    try {
+        const Message message = Message::fromVariant(value);
+        require(sameValue(message.toVariant(), Message::fromVariant(message.toVariant()).toVariant()));
+    } catch (const ProtocolError&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FrameLimits limits;
-    limits.maxFrameBytes = 1 << 20;
-    limits.maxDepth = 8;
-    limits.maxArrayElements = 1024;
+    const FrameLimits limits;
     std::string_view input(reinterpret_cast<const char*>(data), size);
     while (input.size() >= Frame::HeaderSize) {
         Frame::Header header {};
-        for (std::size_t k = 0; k < Frame::HeaderSize; ++k) {
+        for (std::size_t k = 0; k < Frame::HeaderSize; ++k)
             header[k] = static_cast<std::uint8_t>(input[k]);
-        }
         input.remove_prefix(Frame::HeaderSize);
         std::size_t bodySize = 0;
         try {
@@ -46,24 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const ProtocolError&) {
             return 0;
         }
-        if (bodySize > input.size()) {
+        // A peer that announces more than it sends is cut off by the deadline; what arrived is not read.
+        if (bodySize > input.size())
             return 0;
-        }
-        const std::string_view body = input.substr(0, bodySize);
+        checkValue(input.substr(0, bodySize), limits);
         input.remove_prefix(bodySize);
-        Variant value;
-        try {
-            value = Frame::decodeBody(body, limits);
-        } catch (const ProtocolError&) {
-            return 0;
-        }
-        require(sameValue(VariantCodec::decode(VariantCodec::encode(value), limits), value));
-        try {
-            const Message message = Message::fromVariant(value);
-            require(sameValue(message.toVariant(), Message::fromVariant(message.toVariant()).toVariant()));
-        } catch (const ProtocolError&) {
-            return 0;
-        }
     }
     return 0;
 }

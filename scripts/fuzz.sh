@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the fuzzers with clang, every library they exercise compiled from source with coverage, ASan and
+# UBSan in a tree of their own, and runs each on its seed corpus for a while. A finding (crash, sanitizer
+# report, unexpected exception, leak or hang) fails the run and leaves its input under BUILD/fuzz-findings.
+#
+#   scripts/fuzz.sh [SECONDS]      each fuzzer for SECONDS (default 30)
+#   scripts/fuzz.sh --seeds        writes the seed corpora again from the programs that make them
+#
+# Environment: PQV_FUZZ_BUILD_DIR (default build-fuzz), PQV_FUZZ_JOBS (build jobs, default nproc).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --fuzz
+build=${PQV_FUZZ_BUILD_DIR:-build-fuzz}
+jobs=${PQV_FUZZ_JOBS:-$(nproc)}
+
+# fuzzer program, seed program, committed seed corpus
+fuzzers=(
+    "rpc_frame_fuzzer rpc_frame_seeds rpc/fuzz/corpus"
+    "appserver_survey_delta_fuzzer appserver_survey_delta_seeds appserver/fuzz/corpus"
+)
+
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPQV_FUZZ=ON \
+    -DPQV_ONLY="toolkit/data;rpc;appserver" -DPQV_BUILD_TESTS=OFF -DPQV_BUILD_BENCH=OFF -DPQV_BUILD_QT=OFF \
+    ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
+targets=()
+for entry in "${fuzzers[@]}"; do
+    read -r fuzzer seeds _ <<<"$entry"
+    targets+=("$fuzzer" "$seeds")
+done
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+if [ "${1:-}" = "--seeds" ]; then
+    for entry in "${fuzzers[@]}"; do
+        read -r _ seeds corpus <<<"$entry"
+        rm -rf "$corpus"
+        "$build/bin/$seeds" "$corpus"
+        echo "$corpus: $(ls "$corpus" | wc -l) seeds"
+    done
+    exit 0
+fi
+
+seconds=${1:-30}
+findings="$build/fuzz-findings"
+mkdir -p "$findings"
+failed=0
+for entry in "${fuzzers[@]}"; do
+    read -r fuzzer _ corpus <<<"$entry"
+    # New inputs go to a scratch copy; the committed corpus stays as its program wrote it.
+    work="$build/fuzz-corpus/$fuzzer"
+    mkdir -p "$work"
+    echo "== $fuzzer: ${seconds} s on $corpus"
+    if "$build/bin/$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$findings/$fuzzer-" "$work" "$corpus" >"$build/$fuzzer.log" 2>&1; then
+        grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)" "$build/$fuzzer.log" || true
+    else
+        failed=1
+        tail -n 60 "$build/$fuzzer.log"
+        echo "$fuzzer found a fault; its input is in $findings" >&2
+    fi
+done
+exit $failed
