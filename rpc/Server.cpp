@@ -167,6 +167,7 @@ void Server::start() {
     running->context->authenticate = onAuthenticate;
     running->context->callFinished = onCallFinished;
     running->context->connectionFailed = onConnectionError;
+    running->context->throttle = std::make_unique<SessionThrottle>(m_settings.sessionThrottle);
     if (m_settings.callThreads > 0) {
         running->calls = std::make_unique<WorkerPool>("pqv-calls", m_settings.callThreads);
         running->context->calls = running->calls.get();

@@ -283,10 +283,18 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleSessionStart(
                                        excerpt(message.objectName()) + "\"."));
         return AfterSend::Close;
     }
-    const auto check = [context = m_context, operatorCode = message.operatorCode(),
-                        secret = message.secret()] {
+    // The peer's address without its port: what a guesser cannot change by connecting again.
+    const std::string address = m_peer.substr(0, m_peer.rfind(':'));
+    if (auto refusal = m_context->throttle->admit(message.operatorCode(), address)) {
+        encode(Message::sessionRefused(*refusal));
+        return AfterSend::Close;
+    }
+    const auto check = [context = m_context, operatorCode = message.operatorCode(), secret = message.secret(),
+                        address] {
         try {
-            return context->authenticate(operatorCode, secret);
+            SessionVerdict verdict = context->authenticate(operatorCode, secret);
+            context->throttle->record(operatorCode, address, verdict.accepted);
+            return verdict;
         } catch (const std::exception& error) {
             return SessionVerdict::refuse(std::string("Não foi possível verificar o operador: ") +
                                           error.what());

@@ -3,6 +3,7 @@
 #include "CallReport.h"
 #include "MethodRegistry.h"
 #include "ServerSettings.h"
+#include "SessionThrottle.h"
 #include "SessionVerdict.h"
 #include "WorkerPool.h"
 
@@ -40,6 +41,7 @@ struct ServerContext {
     // Where calls and session checks run when the settings give them threads of their own (owned by the
     // server, which joins them before it lets go of its connections); null runs them on the connection's
     // thread.
+    std::unique_ptr<SessionThrottle> throttle;
     WorkerPool* calls { nullptr };
     WorkerPool* sessions { nullptr };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameLimits.h"
+#include "SessionThrottle.h"
 
 #include <chrono>
 #include <cstddef>
@@ -26,6 +27,8 @@ struct ServerSettings {
     // Threads that check the secrets of sessions being started (memory-hard work); sessions beyond this
     // wait their turn. 0 checks on the connection's thread.
     unsigned sessionThreads { 0 };
+    // How session starts that keep failing are slowed down, per operator and per peer address.
+    SessionThrottle::Rules sessionThrottle;
     // How long a stop waits for the calls in progress and for the peers to read the closing notice.
     std::chrono::milliseconds stopDeadline { std::chrono::seconds(30) };
     // Connections beyond this are told so and closed at once, before anything else is done for them.

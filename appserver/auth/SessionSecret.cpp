@@ -44,4 +44,11 @@ bool SessionSecret::matches(const std::string& secret, const std::string& stored
     return crypto_pwhash_str_verify(storedHash.c_str(), secret.data(), secret.size()) == 0;
 }
 
+bool SessionSecret::matchesNone(const std::string& secret) {
+    // Made once, from a secret that is thrown away.
+    static const std::string nobodysHash = hash(generate());
+    matches(secret, nobodysHash);
+    return false;
+}
+
 } // namespace pqv::appserver

@@ -14,6 +14,9 @@ public:
     static std::string hash(const std::string& secret);
     // True when the secret is the one the hash was made from. A malformed hash never matches.
     static bool matches(const std::string& secret, const std::string& storedHash);
+    // Does the work of matches() against a hash that no secret has, and is false: an operator the store
+    // does not know is answered in the same time as a wrong secret.
+    static bool matchesNone(const std::string& secret);
 };
 
 } // namespace pqv::appserver

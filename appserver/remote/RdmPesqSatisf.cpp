@@ -147,8 +147,10 @@ rpc::SessionVerdict RdmPesqSatisf::authenticate(const std::string& operatorCode,
                                            rpc::excerpt(operatorCode) +
                                            ". Verifique a configuração do host.");
     try {
+        // Known or not, the operator costs one check of a secret, so that the time of the answer does not
+        // tell which operators exist.
         const auto known = m_store.findOperator(operatorCode);
-        if (known && SessionSecret::matches(secret, known->secretHash))
+        if (known ? SessionSecret::matches(secret, known->secretHash) : SessionSecret::matchesNone(secret))
             return rpc::SessionVerdict::accept();
     } catch (const std::exception& error) {
         return rpc::SessionVerdict::refuse(std::string("Falha ao verificar o operador: ") + error.what());
