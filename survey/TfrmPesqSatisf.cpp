@@ -230,6 +230,7 @@ void TfrmPesqSatisf::buildSurveyPage() {
     dreObservacao.setParent(&scbFormulario);
     dreObservacao.setAlign(ui::Align::Client);
     dreObservacao.setBounds({ 0, 183, 735, 75 });
+    dreObservacao.setBorderStyle(ui::BorderStyle::None);
     dreObservacao.setDataSource(&dtsPadrao);
     dreObservacao.setDataField("TXRESPINSAUD");
 }

@@ -84,6 +84,8 @@ void MemoView::syncOptions() {
 void MemoView::syncAppearance() {
     ControlView::syncAppearance();
     m_text->setLineWrapMode(m_memo.wordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    m_text->setFrameShape(m_memo.borderStyle() == ui::BorderStyle::Single ? QFrame::StyledPanel
+                                                                          : QFrame::NoFrame);
 }
 
 void MemoView::copySelectionToModel() {

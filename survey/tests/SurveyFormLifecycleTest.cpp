@@ -165,3 +165,38 @@ TEST_F(SurveyFormLifecycle, ComponentsCarryTheirCaptionsHintsAndShortcuts) {
     EXPECT_EQ(form.dbgPesquisa.columnCount(), 4);
     EXPECT_EQ(form.dbgPadrao.column(0).title(), "Nr. Orçamento");
 }
+
+TEST_F(SurveyFormLifecycle, ASecondOpeningBringsTheSameFormBackInItsNormalState) {
+    survey::TfrmPesqSatisf& form = open();
+    ui::Form& other = application.createForm<ui::Form>("frmOutra");
+    application.dispatch([&] {
+        form.setWindowState(ui::WindowState::Minimized);
+        other.show();
+    });
+    ASSERT_EQ(application.activeForm(), &other);
+
+    survey::TfrmPesqSatisf& again = open();
+    EXPECT_EQ(&again, &form);
+    EXPECT_EQ(form.windowState(), ui::WindowState::Normal);
+    EXPECT_EQ(application.activeForm(), &form);
+    const auto forms = application.forms();
+    EXPECT_EQ(std::count_if(forms.begin(), forms.end(),
+                            [](const ui::Form* open) { return open->name() == "frmPesqSatisf"; }),
+              1);
+    EXPECT_EQ(backend.cursor(), ui::Cursor::Default);
+    application.dispatch([&] { other.close(); });
+    application.processReleases();
+}
+
+TEST_F(SurveyFormLifecycle, TheSurveyPageHasItsGridAndABorderlessObservationMemo) {
+    survey::TfrmPesqSatisf& form = open();
+    EXPECT_EQ(form.dbgPesquisa.borderStyle(), ui::BorderStyle::None);
+    EXPECT_FALSE(form.dbgPesquisa.hasOption(ui::GridOption::Indicator));
+    EXPECT_FALSE(form.dbgPesquisa.hasOption(ui::GridOption::RowSelect));
+    EXPECT_TRUE(form.dbgPesquisa.hasOption(ui::GridOption::Tabs));
+    EXPECT_TRUE(form.dbgPesquisa.hasOption(ui::GridOption::CancelOnExit));
+    EXPECT_EQ(form.dreObservacao.borderStyle(), ui::BorderStyle::None);
+    EXPECT_EQ(form.dreObservacao.dataField(), "TXRESPINSAUD");
+    EXPECT_EQ(form.lblObservacao.caption(), "Observação");
+    EXPECT_TRUE(form.lblObservacao.fontBold());
+}

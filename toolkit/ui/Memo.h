@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/ui/BorderStyle.h"
 #include "toolkit/ui/CustomEdit.h"
 
 #include <string>
@@ -16,6 +17,11 @@ public:
         m_wordWrap = wrap;
         notifyChanged(ControlChange::Appearance);
     }
+    BorderStyle borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(BorderStyle style) {
+        m_borderStyle = style;
+        notifyChanged(ControlChange::Appearance);
+    }
     std::vector<std::string> lines() const;
     // Enter starts a new line and Escape stays here, whatever buttons the form has.
     bool wantsDialogKey(int) const override { return true; }
@@ -26,6 +32,7 @@ protected:
 
 private:
     bool m_wordWrap = true;
+    BorderStyle m_borderStyle = BorderStyle::Single;
 };
 
 } // namespace pqv::ui
