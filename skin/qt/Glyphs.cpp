@@ -15,7 +15,7 @@ namespace pqv::skin {
 namespace {
 
 // The commands of the screen's toolbars and the icons that show them.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 18> iconsOfCommands { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 20> iconsOfCommands { {
     { "sbtFiltro", "filter" },
     { "sbtFecharPesq", "survey-close" },
     { "sbtCanFechaPesq", "survey-reopen" },
@@ -34,6 +34,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> iconsOfC
     { "sbtExcluir", "delete" },
     { "btnFilial", "lookup" },
     { "btnPesquisa", "lookup" },
+    { "btfSaveOpc", "options-save" },
+    { "btfLoadOpc", "options-load" },
 } };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "skin/qt/FormView.h"
+#include "skin/qt/Glyphs.h"
 #include "skin/qt/PageControlView.h"
 
 #include <algorithm>
@@ -49,6 +50,18 @@ TEST_F(InputTest, ToolbarButtonClickRunsItsHandlerInTheModel) {
     EXPECT_FALSE(button->icon().isNull());
     click(form.sbtFiltro);
     EXPECT_EQ(form.trace, std::vector<std::string> { "sbtFiltroClick" });
+}
+
+TEST_F(InputTest, EveryCommandButtonOfTheScreensAndTheirDialogsShowsAnIcon) {
+    // Flat buttons without a caption: a button without its icon cannot be seen at all.
+    for (const char* name :
+         { "sbtFiltro", "sbtFecharPesq", "sbtCanFechaPesq", "sbtApagarAval", "sbtIncluir", "sbtAlterar",
+           "sbtExcluir", "sbtProcurar", "sbtVerificar", "sbtConfirmar", "sbtCancelar", "sbtImprimir",
+           "sbtAjuda", "sbtFechar", "sbtConfirma", "sbtCancel", "btfSaveOpc", "btfLoadOpc" }) {
+        ui::SpeedButton button;
+        button.setName(name);
+        EXPECT_FALSE(Glyphs::forButton(button).isNull()) << name;
+    }
 }
 
 TEST_F(InputTest, DisabledToolbarButtonDoesNothingAndFollowsTheModel) {

@@ -248,6 +248,24 @@ std::vector<std::pair<const char*, Figure>> figures() {
           [](QPainter& p) {
               lens(p, QPointF(13, 13), 8);
           } },
+        { "options-save",
+          [](QPainter& p) {
+              sheet(p, QRectF(4, 3, 18, 24));
+              lines(p, 8, 9, 18, 3);
+              p.setPen(pen(blue, 3.0));
+              p.drawLine(QPointF(25, 12), QPointF(25, 27));
+              p.drawLine(QPointF(20, 22), QPointF(25, 27));
+              p.drawLine(QPointF(30, 22), QPointF(25, 27));
+          } },
+        { "options-load",
+          [](QPainter& p) {
+              sheet(p, QRectF(4, 3, 18, 24));
+              lines(p, 8, 9, 18, 3);
+              p.setPen(pen(green, 3.0));
+              p.drawLine(QPointF(25, 27), QPointF(25, 12));
+              p.drawLine(QPointF(20, 17), QPointF(25, 12));
+              p.drawLine(QPointF(30, 17), QPointF(25, 12));
+          } },
         { "nav-first",
           [](QPainter& p) {
               bar(p, 7, blue);
