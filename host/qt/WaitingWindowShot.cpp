@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace pqv::host {
 
@@ -14,6 +15,8 @@ namespace {
 
 // Ticks a waiting window gets to lay itself out and paint before it is drawn.
 constexpr int settleTicks = 4;
+// How many times a window is asked to close before the program gives up on it.
+constexpr int refusals = 10;
 
 } // namespace
 
@@ -34,21 +37,27 @@ void WaitingWindowShot::check() {
         m_seen = window;
         m_ticks = 0;
     }
-    if (++m_ticks < settleTicks)
+    ++m_ticks;
+    if (m_ticks < settleTicks || (m_ticks - settleTicks) % settleTicks != 0)
         return;
-    m_seen = nullptr;
-    if (!m_taken) {
-        m_taken = true;
-        if (!window->grab().save(m_path, "PNG"))
-            m_failed = true;
+    auto* box = qobject_cast<skin::MessageDialog*>(window);
+    if (m_ticks == settleTicks) {
+        if (!m_taken) {
+            m_taken = true;
+            m_failed = !window->grab().save(m_path, "PNG");
+        }
+        const QString text = box ? box->text() : window->windowTitle();
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    } else if (m_ticks >= settleTicks * refusals) {
+        // A window that refuses to close would keep the program waiting for ever.
+        std::fprintf(stderr, "A janela \"%s\" não fechou.\n", window->windowTitle().toUtf8().constData());
+        std::fflush(stderr);
+        std::_Exit(1);
     }
-    if (auto* box = qobject_cast<skin::MessageDialog*>(window)) {
-        std::fprintf(stderr, "%s\n", box->text().toUtf8().constData());
+    if (box)
         box->reject();
-    } else {
-        std::fprintf(stderr, "%s\n", window->windowTitle().toUtf8().constData());
+    else
         window->close();
-    }
 }
 
 } // namespace pqv::host

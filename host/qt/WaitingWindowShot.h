@@ -9,7 +9,8 @@ namespace pqv::host {
 // While the desktop draws itself into a picture with nobody at the keyboard, a window that would wait
 // for a user (the error box of a screen that could not open, a modal dialog) must not hang the program:
 // once such a window is up and painted, it is drawn into the file instead, its text goes to standard
-// error, and it is answered with its close box. Watches from construction to destruction.
+// error, and it is answered with its close box (asked again while it refuses; a window that still
+// stays ends the program with status 1). Watches from construction to destruction.
 class WaitingWindowShot : public QObject {
 public:
     explicit WaitingWindowShot(QString path);

@@ -407,6 +407,28 @@ TEST(DesktopTest, ScreenshotOfAScreenThatCannotOpenIsTheErrorBoxAndFails) {
     EXPECT_LT(image.height(), 300);
 }
 
+TEST(DesktopTest, ScreenshotDrawsAModalDialogInTheWayAndClosesIt) {
+    qtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("dialogo.png"));
+    skin::QtBackend placeholder;
+    ui::Application app(placeholder);
+    int result = -1;
+    DesktopOptions options;
+    options.openScreen = [&] {
+        result = app.createForm<FilterDialog>("frmFiltro").showModal();
+    };
+    options.openAtStart = true;
+    options.screenshotPath = file.toStdString();
+    int argc = 1;
+    char name[] = "pqv-host";
+    char* argv[] = { name, nullptr };
+    EXPECT_EQ(runDesktop(argc, argv, app, options), 1);
+    EXPECT_EQ(result, ui::ModalResult::Cancel); // closed with its close box
+    EXPECT_EQ(QImage(file).size(), QSize(300 - 16, 150 - 39));
+}
+
 TEST(ScreenshotScriptTest, StepsActAsAUserAndDrawTheWindowsTheyReach) {
     qtApplication();
     QTemporaryDir dir;
