@@ -32,8 +32,10 @@ Skin::Skin(ui::Application& application, QtBackend& backend)
         application.activeFormChanged.connect([this](ui::Form* form) { activeFormChanged(form); });
     qApp->installEventFilter(this);
     m_focusMark = std::make_unique<FocusMark>([this](QWidget* widget) {
+        // A control of one of the forms (not the form's own client area).
         FormView* view = formViewAt(widget);
-        return view && view->attached() && view->viewAt(widget);
+        ControlView* control = view && view->attached() ? view->viewAt(widget) : nullptr;
+        return control && &control->control() != &view->form();
     });
 }
 
