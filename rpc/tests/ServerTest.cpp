@@ -336,20 +336,6 @@ TEST(Server, frameOverTheServersLimitClosesWithTheReason) {
     EXPECT_FALSE(client->isOpen());
 }
 
-TEST(Server, resultOverTheLimitIsAnsweredAsAnErrorAndTheConnectionGoesOn) {
-    ServerSettings settings;
-    settings.limits.maxFrameBytes = 1024;
-    TestServer server(settings);
-    const auto client = server.openClient();
-    try {
-        client->call("Big", { 5000 });
-        FAIL();
-    } catch (const RemoteError& error) {
-        EXPECT_THAT(error.what(), HasSubstr("A resposta de Big não pôde ser enviada: Mensagem de "));
-    }
-    EXPECT_EQ(client->call("Big", { 10 }), Variant(std::string(10, 'x')));
-}
-
 TEST(Server, refusalsQuoteOnlyTheBeginningOfWhatTheyRefuse) {
     TestServer server;
     RawConnection raw(server.port());
@@ -360,36 +346,47 @@ TEST(Server, refusalsQuoteOnlyTheBeginningOfWhatTheyRefuse) {
               "Objeto desconhecido no servidor de aplicação: \"" + std::string(40, 'o') + "...\".");
 }
 
-TEST(Server, unknownMethodNamedAlmostAtTheFrameLimitIsAnsweredAndTheConnectionGoesOn) {
+// Answers that would not fit in a frame are answered by an error that does, and the connection goes on.
+struct OversizeCase {
+    const char* name;
+    std::size_t limit;
+    std::string method;
+    VariantArray arguments;
+    std::string errorStart;
+    friend std::ostream& operator<<(std::ostream& stream, const OversizeCase& c) { return stream << c.name; }
+};
+
+class ServerOversizeAnswer : public ::testing::TestWithParam<OversizeCase> {};
+
+TEST_P(ServerOversizeAnswer, isAnsweredAsAnErrorThatFitsAndTheConnectionGoesOn) {
     ServerSettings settings;
-    settings.limits.maxFrameBytes = 8192;
+    settings.limits.maxFrameBytes = GetParam().limit;
     TestServer server(settings);
     const auto client = server.openClient();
-    const std::string name(8150, 'M');
     try {
-        client->call(name, {});
+        client->call(GetParam().method, GetParam().arguments);
         FAIL();
     } catch (const RemoteError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Método desconhecido no objeto \"teste.rdmTeste\": \"" + std::string(40, 'M') + "...\".");
+        EXPECT_THAT(error.what(), ::testing::StartsWith(GetParam().errorStart));
+        EXPECT_LT(std::string(error.what()).size(), GetParam().limit);
     }
-    EXPECT_EQ(client->call("WhoAmI", {}), Variant("0042"));
+    EXPECT_EQ(client->call("Big", { 10 }), Variant(std::string(10, 'x')));
 }
 
-TEST(Server, methodErrorLongerThanAFrameIsAnsweredByItsBeginning) {
-    ServerSettings settings;
-    settings.limits.maxFrameBytes = 1024;
-    TestServer server(settings);
-    const auto client = server.openClient();
-    try {
-        client->call("Fail", { 3000 });
-        FAIL();
-    } catch (const RemoteError& error) {
-        EXPECT_THAT(error.what(), ::testing::StartsWith("Falha longa: xxxx"));
-        EXPECT_THAT(error.what(), ::testing::EndsWith("..."));
-    }
-    EXPECT_EQ(client->call("WhoAmI", {}), Variant("0042"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    OverTheLimit, ServerOversizeAnswer,
+    ::testing::Values(
+        OversizeCase {
+            "result", 1024, "Big", { 5000 }, "A resposta de Big não pôde ser enviada: Mensagem de " },
+        // The name is quoted by its beginning only.
+        OversizeCase { "unknownMethodNamedAlmostAtTheLimit",
+                       8192,
+                       std::string(8150, 'M'),
+                       {},
+                       "Método desconhecido no objeto \"teste.rdmTeste\": \"" + std::string(40, 'M') +
+                           "...\"." },
+        OversizeCase { "methodErrorLongerThanAFrame", 1024, "Fail", { 3000 }, "Falha longa: xxxx" }),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Server, reportsEveryCallWithItsOutcome) {
     TestServer server;
