@@ -1,6 +1,7 @@
 #include "host/ScriptModeValues.h"
 
 #include "toolkit/ui/ScenarioRunner.h"
+#include "toolkit/ui/ScenarioRunnerText.h"
 #include "toolkit/ui/ScenarioScript.h"
 
 #include <charconv>
@@ -92,13 +93,6 @@ std::string numberWord(double value) {
     return buffer;
 }
 
-std::string quotedWord(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text)
-        out += c == '"' ? std::string("\\\"") : std::string(1, c);
-    return out + "\"";
-}
-
 std::string_view trimmedRight(std::string_view text) {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
@@ -109,7 +103,7 @@ std::string_view trimmedRight(std::string_view text) {
 
 std::string writtenWord(const ui::ScenarioLine& line, std::size_t index) {
     const bool quoted = index < line.quoted.size() && line.quoted[index];
-    return quoted ? quotedWord(line.words.at(index)) : line.words.at(index);
+    return quoted ? ui::scenario::quoted(line.words.at(index)) : line.words.at(index);
 }
 
 std::string valueWord(const rpc::Variant& value) {
@@ -124,7 +118,7 @@ std::string valueWord(const rpc::Variant& value) {
     case Kind::Float:
         return numberWord(value.toDouble());
     case Kind::Text:
-        return quotedWord(value.toText());
+        return ui::scenario::quoted(value.toText());
     case Kind::DateTime:
         return "date:" + numberWord(value.toDateTime().days);
     case Kind::Array:
@@ -143,7 +137,7 @@ std::string valueWord(const data::Value& value) {
     case Type::Unassigned:
         return "unassigned";
     case Type::Text:
-        return quotedWord(value.text());
+        return ui::scenario::quoted(value.text());
     case Type::Integer:
         return std::to_string(value.integer());
     case Type::Float:

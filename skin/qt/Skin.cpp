@@ -122,7 +122,7 @@ FormView* Skin::formViewAt(QWidget* widget) const {
 }
 
 bool Skin::keyPressed(QKeyEvent& event) {
-    // The view of the focused control looks first (a grid opens its drop-down list).
+    // The view of the focused control looks first.
     if (ui::Form* active = m_application.activeForm()) {
         if (ui::Control* control = active->activeControl()) {
             if (ControlView* view = viewOf(*control); view && view->keyPressed(event))

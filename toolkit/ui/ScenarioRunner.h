@@ -74,6 +74,7 @@ private:
     void runExpectation(const ScenarioLine& line);
     bool runGridExpectation(const ScenarioLine& line);
     bool runNegativeExpectation(const ScenarioLine& line);
+    bool shown(const std::string& reference);
     void beginAction(const ScenarioLine& line);
     void checkUnexpectedErrors();
     void requireWords(const ScenarioLine& line, std::size_t least, std::size_t most, const char* usage);

@@ -63,14 +63,7 @@ void ScenarioRunner::runExpectation(const ScenarioLine& line) {
             fail(w[2] + " " + what, w[2] + " " + yesNo(enabled, "enabled", "disabled"));
     } else if (what == "visible" || what == "hidden") {
         requireWords(line, 3, 3, "expect visible|hidden NOME");
-        Component& c = component(w[2]);
-        bool visible = false;
-        if (auto* item = dynamic_cast<MenuItem*>(&c))
-            visible = item->visible();
-        else if (auto* control = dynamic_cast<Control*>(&c))
-            visible = control->isVisibleInTree();
-        else
-            fail("um controle ou item de menu " + w[2], "um componente de outro tipo");
+        const bool visible = shown(w[2]);
         if (visible != (what == "visible"))
             fail(w[2] + " " + what, w[2] + " " + yesNo(visible, "visible", "hidden"));
     } else if (what == "checked" || what == "unchecked") {
@@ -240,6 +233,16 @@ void ScenarioRunner::runExpectation(const ScenarioLine& line) {
     }
 }
 
+// Whether the control (it and every parent) or the menu item is shown.
+bool ScenarioRunner::shown(const std::string& reference) {
+    Component& c = component(reference);
+    if (auto* item = dynamic_cast<MenuItem*>(&c))
+        return item->visible();
+    if (auto* control = dynamic_cast<Control*>(&c))
+        return control->isVisibleInTree();
+    fail("um controle ou item de menu " + reference, "um componente de outro tipo");
+}
+
 // Columns and options of a grid: "title", "width", "editing". False when the line is of another kind.
 bool ScenarioRunner::runGridExpectation(const ScenarioLine& line) {
     const auto& w = line.words;
@@ -288,13 +291,7 @@ bool ScenarioRunner::runNegativeExpectation(const ScenarioLine& line) {
                 fail("nenhum formulário " + w[3] + " aberto", "o formulário " + w[3] + " aberto");
     } else if (what == "visible") {
         requireWords(line, 4, 4, "expect not visible NOME");
-        Component& c = component(w[3]);
-        bool visible = false;
-        if (auto* item = dynamic_cast<MenuItem*>(&c))
-            visible = item->visible();
-        else if (auto* control = dynamic_cast<Control*>(&c))
-            visible = control->isVisibleInTree();
-        if (visible)
+        if (shown(w[3]))
             fail(w[3] + " escondido", w[3] + " à vista");
     } else if (what == "busy") {
         requireWords(line, 3, 3, "expect not busy");
