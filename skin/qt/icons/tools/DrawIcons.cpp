@@ -88,6 +88,18 @@ void bar(QPainter& p, double x, const QColor& color) {
     p.drawRect(QRectF(x, 8, 3, 16));
 }
 
+// A written sheet with an arrow beside it, going into it (down) or out of it (up).
+void sheetWithArrow(QPainter& p, const QColor& color, bool up) {
+    sheet(p, QRectF(4, 3, 18, 24));
+    lines(p, 8, 9, 18, 3);
+    const double tip = up ? 12 : 27;
+    const double barbs = up ? 17 : 22;
+    p.setPen(pen(color, 3.0));
+    p.drawLine(QPointF(25, up ? 27 : 12), QPointF(25, tip));
+    p.drawLine(QPointF(20, barbs), QPointF(25, tip));
+    p.drawLine(QPointF(30, barbs), QPointF(25, tip));
+}
+
 using Figure = std::function<void(QPainter&)>;
 
 std::vector<std::pair<const char*, Figure>> figures() {
@@ -250,21 +262,11 @@ std::vector<std::pair<const char*, Figure>> figures() {
           } },
         { "options-save",
           [](QPainter& p) {
-              sheet(p, QRectF(4, 3, 18, 24));
-              lines(p, 8, 9, 18, 3);
-              p.setPen(pen(blue, 3.0));
-              p.drawLine(QPointF(25, 12), QPointF(25, 27));
-              p.drawLine(QPointF(20, 22), QPointF(25, 27));
-              p.drawLine(QPointF(30, 22), QPointF(25, 27));
+              sheetWithArrow(p, blue, false);
           } },
         { "options-load",
           [](QPainter& p) {
-              sheet(p, QRectF(4, 3, 18, 24));
-              lines(p, 8, 9, 18, 3);
-              p.setPen(pen(green, 3.0));
-              p.drawLine(QPointF(25, 27), QPointF(25, 12));
-              p.drawLine(QPointF(20, 17), QPointF(25, 12));
-              p.drawLine(QPointF(30, 17), QPointF(25, 12));
+              sheetWithArrow(p, green, true);
           } },
         { "nav-first",
           [](QPainter& p) {
