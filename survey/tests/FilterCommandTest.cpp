@@ -92,3 +92,29 @@ TEST_F(FilterCommand, ARefusedQuoteRequestIsShownOnceAndEndsTheCommand) {
     EXPECT_TRUE(form->cdsOrca.isEmpty());
     EXPECT_EQ(methodsCalled(), (std::vector<std::string> { "GetOrca" }));
 }
+
+// Before any confirmation the record holds no ranges: the request asks for empty number bounds and the
+// zero dates, with both flags false, and the lists reset by the form's creation.
+class FirstFilterCancelled : public testsupport::SurveyScreen {};
+
+TEST_F(FirstFilterCancelled, AsksWithEmptyBoundsAndZeroDatesThenEndsSilently) {
+    open();
+    recorder->clearCalls();
+    recorder->answerNext("GetOrca", testsupport::getOrcaAnswer(testsupport::quotePacket({})));
+    recorder->setAnswer("GetPesqSatisf", testsupport::successWithPacket(testsupport::surveyPacket({})));
+    recorder->setAnswer("GetResposta", testsupport::successWithPacket(testsupport::answerPacket({})));
+    cancelFilterNext();
+    user.focus(form->dbgPadrao);
+    EXPECT_EQ(filterDialogsQueued, 0);
+    EXPECT_TRUE(backend.messages().empty());
+    ASSERT_EQ(recorder->callsOf("GetOrca").size(), 1u);
+    EXPECT_EQ(recorder->callsOf("GetOrca")[0],
+              (RecordedCall { "GetOrca",
+                              { "0001", rpc::DateTime { 0.0 }, rpc::DateTime { 0.0 }, "", "", "", "", "", "T",
+                                "", "T", "", "T", "1", "" } }));
+    // The silent abort kept the focus in the code field; the filter command is offered again.
+    EXPECT_TRUE(form->medCdFilial.focused());
+    EXPECT_TRUE(form->sbtFiltro.enabled());
+    EXPECT_TRUE(form->mnuFiltrar.enabled());
+    EXPECT_FALSE(form->tshPesquisa.enabled());
+}
