@@ -269,7 +269,7 @@ void expectPacket(ui::ScenarioRunner& runner, const ui::ScenarioLine& line, std:
         runner.fail("o " + what + " com a linha " + w[first + 1],
                     std::to_string(packet->rowCount()) + " linhas");
     std::size_t next = first + 2;
-    if (next < w.size() && !line.quoted[next]) {
+    if (next < w.size() && !(next < line.quoted.size() && line.quoted[next])) {
         if (std::optional<data::UpdateStatus> status = statusOf(w[next])) {
             if (packet->status(row - 1) != *status)
                 runner.fail("a linha " + w[first + 1] + " do " + what + " " + w[next],
