@@ -2,7 +2,11 @@
 // the limits they use. Every frame must either be refused with ProtocolError or decode into a value that
 // encodes and decodes back to itself; a message must survive the same round trip; and every data packet the
 // value carries must either be refused with DataSetError or decode into a packet that encodes and decodes
-// back to itself. Anything else (another exception, a crash, a sanitizer report) is a finding.
+// back to itself. Each frame is read a second time with a small decoding budget, so that inputs of the
+// fuzzer's sizes reach it: the heap the decoder holds at once must stay within that budget, refused or
+// not. Anything else (another exception, a crash, a sanitizer report) is a finding.
+#include "HeapWatch.h"
+
 #include "rpc/Frame.h"
 #include "rpc/Message.h"
 #include "rpc/ProtocolError.h"
@@ -12,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -68,6 +73,29 @@ void checkValue(std::string_view body, const FrameLimits& limits) {
     }
 }
 
+// What the decoder may hold beyond its budget: the parser's own few bytes per level and a refusal's text.
+constexpr std::size_t decoderOverhead = 4096;
+
+// The frame read with a budget that inputs of a few kilobytes can exhaust.
+void checkBudget(std::string_view body, const FrameLimits& limits) {
+    FrameLimits tight = limits;
+    tight.decodeBaseBytes = 1024;
+    std::size_t peak = 0;
+    {
+        HeapWatch watch;
+        try {
+            Frame::decodeBody(body, tight);
+        } catch (const ProtocolError&) {
+        }
+        peak = watch.peak();
+    }
+    if (peak > tight.decodeBudget(body.size()) + decoderOverhead) {
+        std::fprintf(stderr, "decoding %zu bytes held %zu bytes of heap, over its budget of %zu\n",
+                     body.size(), peak, tight.decodeBudget(body.size()));
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -88,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (bodySize > input.size())
             return 0;
         checkValue(input.substr(0, bodySize), limits);
+        checkBudget(input.substr(0, bodySize), limits);
         input.remove_prefix(bodySize);
     }
     return 0;
