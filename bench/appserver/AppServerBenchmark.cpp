@@ -50,8 +50,6 @@ using pqv::rpc::VariantArray;
 namespace {
 
 constexpr std::int64_t bigStoreQuotes = 1'000'000;
-constexpr int concurrentClients = 64;
-constexpr auto concurrentRun = std::chrono::seconds(10);
 const std::string benchOperator = "BENCH";
 
 // The statement SqlStore runs for a branch, a number range and the statuses of "12".
@@ -126,15 +124,21 @@ struct BareSqlite {
 
 // A server of the object over a store, and the operator it knows.
 struct ServedStore {
-    ServedStore(std::unique_ptr<SqlStore> servedStore, unsigned threads)
+    // Calls run on a pool of store workers and session checks on one thread, as the server program runs
+    // them.
+    ServedStore(std::unique_ptr<SqlStore> servedStore, unsigned threads,
+                std::size_t frameLimit = pqv::rpc::FrameLimits {}.maxFrameBytes)
         : store(std::move(servedStore))
         , log(std::fopen("/dev/null", "w")) {
         secret = SessionSecret::generate();
         store->saveOperator({ benchOperator, "Medições", SessionSecret::hash(secret) });
-        module = std::make_unique<RdmPesqSatisf>(*store, log);
+        module = std::make_unique<RdmPesqSatisf>(*store, log, frameLimit);
         pqv::rpc::ServerSettings settings;
         settings.objectName = RdmPesqSatisf::objectName;
         settings.threads = threads;
+        settings.callThreads = 2 * threads;
+        settings.sessionThreads = 1;
+        settings.limits.maxFrameBytes = frameLimit;
         server = std::make_unique<pqv::rpc::Server>(settings, module->methods());
         server->onAuthenticate = [this](const std::string& op, const std::string& given) {
             return module->authenticate(op, given);
@@ -335,6 +339,52 @@ void getOrca(benchmark::State& state) {
     sqlite3_finalize(statement);
     if (!counted)
         state.SkipWithError("a query returned another number of quotes");
+}
+
+// GetOrca of the 100,000 quotes of getOrca/100000 from a server whose answers may take only 4 MiB: refused as
+// soon as the list passes the limit, against the same call answered whole by the server with the default
+// limit of 64 MiB.
+void getOrcaPastTheAnswerLimit(benchmark::State& state) {
+    BigStore& world = bigStore();
+    static ServedStore limited(std::make_unique<SqliteStore>(world.path, serverThreads() + 1),
+                               serverThreads(), 4 * 1024 * 1024);
+    const auto client = limited.connect();
+    const auto [first, last] = world.rangeOf(100000);
+    const VariantArray arguments { world.branch,
+                                   pqv::rpc::DateTime { 0 },
+                                   pqv::rpc::DateTime { 0 },
+                                   "T",
+                                   first,
+                                   last,
+                                   "",
+                                   "",
+                                   "T",
+                                   "",
+                                   "T",
+                                   "",
+                                   "T",
+                                   "12",
+                                   "" };
+    bool refused = true;
+    runPaired(
+        state, "getOrcaRefused",
+        [&] { refused = refused && !client->call("GetOrca", arguments).toArray().at(0).toBool(); },
+        [&] { getOrcaEndToEnd(world, arguments); });
+    if (!refused)
+        state.SkipWithError("the list past the limit was not refused");
+}
+
+// The server's start-up check of the store against counting its quotes, on the million-quote store.
+void startUpCheck(benchmark::State& state) {
+    BigStore& world = bigStore();
+    sqlite3_stmt* count = world.bare->prepare("SELECT COUNT(*) FROM ORCAEVENTO");
+    runPaired(
+        state, "startUpCheck", [&] { world.served->store->checkSchema(); },
+        [&] {
+            sqlite3_reset(count);
+            sqlite3_step(count);
+        });
+    sqlite3_finalize(count);
 }
 
 // GetResultadoPesq of the first branch through the client, both packets decoded; the answer rows.
@@ -564,73 +614,6 @@ void setPesqSatisfOneAnswer(benchmark::State& state) {
         state, "setPesqSatisf", [&] { saver->save(); }, [&] { bare.write(); });
 }
 
-struct ConcurrentFigures {
-    double callsPerSecond { 0 };
-    double p99Milliseconds { 0 };
-    std::size_t calls { 0 };
-};
-
-// 64 clients, each on its own connection and its own survey, saving answers as fast as they are answered.
-ConcurrentFigures concurrentSaves(const ServedStore& served) {
-    const auto quotes = openQuotes(*served.store, concurrentClients);
-    std::vector<std::unique_ptr<AnswerSaver>> savers;
-    for (const auto& quote : quotes)
-        savers.push_back(saverFor(served, quote));
-    std::vector<std::vector<double>> latencies(concurrentClients);
-    std::atomic<bool> failed { false };
-    std::atomic<int> ready { 0 };
-    std::vector<std::thread> threads;
-    const auto start = std::chrono::steady_clock::now();
-    const auto end = start + concurrentRun;
-    for (int i = 0; i < concurrentClients; ++i)
-        threads.emplace_back([&, i] {
-            auto& mine = latencies[static_cast<std::size_t>(i)];
-            ++ready;
-            try {
-                for (auto now = std::chrono::steady_clock::now(); now < end;
-                     now = std::chrono::steady_clock::now()) {
-                    savers[static_cast<std::size_t>(i)]->save();
-                    mine.push_back(
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now)
-                            .count());
-                }
-            } catch (const std::exception& error) {
-                std::fprintf(stderr, "client %d: %s\n", i, error.what());
-                failed = true;
-            }
-        });
-    for (auto& thread : threads)
-        thread.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::vector<double> all;
-    for (const auto& mine : latencies)
-        all.insert(all.end(), mine.begin(), mine.end());
-    if (failed || all.empty())
-        throw std::runtime_error("concurrent saves failed");
-    std::sort(all.begin(), all.end());
-    ConcurrentFigures figures;
-    figures.calls = all.size();
-    figures.callsPerSecond = static_cast<double>(all.size()) / seconds;
-    figures.p99Milliseconds = all[std::min(all.size() - 1, all.size() * 99 / 100)];
-    return figures;
-}
-
-ConcurrentFigures concurrentOnSqlite() {
-    return concurrentSaves(*writeStore().served);
-}
-
-ConcurrentFigures concurrentOnPostgres() {
-    pqv::appserver::testing::PostgresCluster cluster(
-        pqv::appserver::testing::PostgresCluster::Durability::Full);
-    const std::string address = cluster.createDatabase("bench");
-    auto store = std::make_unique<PostgresStore>(address, serverThreads() + 1);
-    DemoSetup::Options options;
-    options.quoteCount = 2000;
-    DemoSetup::run(*store, options);
-    ServedStore served(std::move(store), serverThreads());
-    return concurrentSaves(served);
-}
-
 } // namespace
 
 // Times are those of the measured path; the counters are the medians of it and of its reference.
@@ -638,13 +621,11 @@ BENCHMARK(getOrca)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->
 BENCHMARK(getOrca)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(getResultadoPesq)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(getResultadoPesq)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(getOrcaPastTheAnswerLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(startUpCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(setPesqSatisfOneAnswer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2000);
 
 int main(int argc, char** argv) {
-    // A run of some benchmarks only (--benchmark_filter) leaves out the concurrent clients.
-    bool filtered = false;
-    for (int i = 1; i < argc; ++i)
-        filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -686,34 +667,13 @@ int main(int argc, char** argv) {
         tailLine("GetResultadoPesq of a branch's quotes of one quarter of a 1000000-quote SQLite store, end "
                  "to end",
                  "getResultadoPesq/quarter", "bare SQL of the same two aggregates");
-        line("one-answer SetPesqSatisf on SQLite, end to end (median)", "setPesqSatisf",
-             "bare single-row transaction with the same durability (median)");
+        tailLine("one-answer SetPesqSatisf on SQLite, end to end", "setPesqSatisf",
+                 "bare single-row transaction with the same durability");
+        tailLine("GetOrca of 100000 quotes past a 4 MiB answer limit, refused", "getOrcaRefused",
+                 "the same GetOrca answered whole under the 64 MiB limit");
+        tailLine("start-up check of the 1000000-quote SQLite store (every table and column, no rows read)",
+                 "startUpCheck", "counting its quotes (COUNT(*), warm cache)");
 
-        if (!filtered) {
-            std::printf("\n%d clients saving answers for %lld s on each store...\n", concurrentClients,
-                        static_cast<long long>(concurrentRun.count()));
-            const ConcurrentFigures sqlite = concurrentOnSqlite();
-            const ConcurrentFigures postgres = concurrentOnPostgres();
-            std::printf("SQLite: %zu calls, %.0f calls/s, p99 %.2f ms; PostgreSQL: %zu calls, %.0f calls/s, "
-                        "p99 %.2f ms\n",
-                        sqlite.calls, sqlite.callsPerSecond, sqlite.p99Milliseconds, postgres.calls,
-                        postgres.callsPerSecond, postgres.p99Milliseconds);
-            char text[400];
-            std::snprintf(
-                text, sizeof text,
-                "64 clients saving answers for 10 s, throughput on PostgreSQL: %.0f calls/s vs on SQLite: "
-                "%.0f calls/s = %.2f\n",
-                postgres.callsPerSecond, sqlite.callsPerSecond,
-                postgres.callsPerSecond / sqlite.callsPerSecond);
-            lines += text;
-            std::snprintf(
-                text, sizeof text,
-                "64 clients saving answers for 10 s, 99th-percentile latency on PostgreSQL: %.2f ms vs on "
-                "SQLite: %.2f ms = %.2f\n",
-                postgres.p99Milliseconds, sqlite.p99Milliseconds,
-                postgres.p99Milliseconds / sqlite.p99Milliseconds);
-            lines += text;
-        }
         std::printf("\n%s", lines.c_str());
         return 0;
     } catch (const std::exception& error) {

@@ -1,0 +1,411 @@
+// The server under many clients at once, served as pqv31400-server serves (its default pools), each figure
+// beside a bare reference measured in alternation with it in the same run:
+// - 64 clients saving answers on SQLite, against 64 threads each committing the same one-row write in a
+//   transaction of its own under one writer lock (the bare serialised commit rate), same durability;
+// - 64 clients saving answers on PostgreSQL (a cluster with full durability), against bare libpq doing the
+//   same transaction (lock, read, write) on 64 connections;
+// - 64 session starts at once while 8 open sessions keep calling: those calls' 99th percentile against
+//   the same calls with no session starting, and the process's peak memory;
+// - the refusal of an unknown operator against that of a known one with a wrong secret, and what 16
+//   parallel guessers get checked with and without the slowing down of failed session starts.
+#include "LoadClients.h"
+
+#include "appserver/auth/SessionSecret.h"
+#include "appserver/demo/DemoCatalog.h"
+#include "appserver/program/ServerProgram.h"
+#include "appserver/remote/CallLog.h"
+#include "appserver/remote/RdmPesqSatisf.h"
+#include "appserver/setup/DemoSetup.h"
+#include "appserver/store/PostgresStore.h"
+#include "appserver/store/SqliteStore.h"
+#include "appserver/tests/support/PostgresCluster.h"
+
+#include "rpc/Server.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+using namespace pqv::appserver;
+using namespace pqv::bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int clients = 64;
+constexpr int rounds = 3;
+constexpr auto roundLength = std::chrono::seconds(3);
+
+std::string lines;
+
+void figure(const std::string& name, double value, const std::string& reference, double referenceValue,
+            const char* unit) {
+    char text[600];
+    std::snprintf(text, sizeof text, "%s: %.2f %s vs %s: %.2f %s = %.2f\n", name.c_str(), value, unit,
+                  reference.c_str(), referenceValue, unit,
+                  referenceValue == 0 ? 0.0 : value / referenceValue);
+    lines += text;
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+// The answer row a bare writer upserts, as the store records an answer.
+const char* const upsertSql =
+    "INSERT INTO RESPINSAUD (CDFILIAL, NRORCAEVENTO, CDINSPECAO, CDRESPINSPEC, TXRESPINSAUD, CDOPERADOR,"
+    " DTRESPINSAUD) VALUES ($1, $2, $3, $4, '', $5, '2025-09-30 12:00:00')"
+    " ON CONFLICT (CDFILIAL, NRORCAEVENTO, CDINSPECAO) DO UPDATE SET"
+    " CDRESPINSPEC = excluded.CDRESPINSPEC, TXRESPINSAUD = excluded.TXRESPINSAUD,"
+    " CDOPERADOR = excluded.CDOPERADOR, DTRESPINSAUD = excluded.DTRESPINSAUD";
+
+// The server program over a store, with its default settings, and the operator's secret.
+struct Served {
+    Served(const std::string& database, std::string secret)
+        : log(std::fopen("/dev/null", "w")) {
+        ServerOptions options;
+        options.database = database;
+        options.listenPort = 0;
+        program = std::make_unique<ServerProgram>(options, log);
+        program->initialize();
+        endpoint = { program->start(), std::move(secret) };
+    }
+    CallLog log;
+    std::unique_ptr<ServerProgram> program;
+    Endpoint endpoint;
+};
+
+std::string addOperator(Store& store) {
+    const std::string secret = SessionSecret::generate();
+    store.saveOperator({ benchOperator, "Medições", SessionSecret::hash(secret) });
+    return secret;
+}
+
+struct Job {
+    Quote quote;
+    std::string indicator;
+    std::vector<AllowedAnswer> answers;
+};
+
+std::vector<Job> jobsOf(Store& store, const std::vector<Quote>& quotes) {
+    const std::string indicator = DemoCatalog::generate().indicators.front().key;
+    auto answers = store.allowedAnswers(indicator);
+    answers.resize(2);
+    std::vector<Job> jobs;
+    for (const auto& quote : quotes)
+        jobs.push_back({ quote, indicator, answers });
+    return jobs;
+}
+
+// Measured and reference loads in alternation; the median throughput of the rounds and the tail of all
+// the calls of each.
+void alternate(const std::string& measuredName, const std::function<LoadFigures()>& measured,
+               const std::string& referenceName, const std::function<LoadFigures()>& reference,
+               const std::string& what) {
+    std::vector<double> measuredRates, referenceRates, measuredTimes, referenceTimes;
+    for (int round = 0; round < rounds; ++round) {
+        for (auto [run, rates, times] : { std::tuple { &measured, &measuredRates, &measuredTimes },
+                                          std::tuple { &reference, &referenceRates, &referenceTimes } }) {
+            const LoadFigures figures = (*run)();
+            rates->push_back(figures.perSecond);
+            times->insert(times->end(), figures.milliseconds.begin(), figures.milliseconds.end());
+        }
+    }
+    figure(what + ", throughput of " + measuredName + " (median of " + std::to_string(rounds) + " rounds)",
+           median(measuredRates), referenceName, median(referenceRates), "calls/s");
+    for (const auto& [share, label] : { std::pair { 0.5, "median" }, std::pair { 0.99, "99th percentile" } })
+        figure(what + ", " + label + " latency of " + measuredName, percentile(measuredTimes, share),
+               referenceName, percentile(referenceTimes, share), "ms");
+}
+
+// --- SQLite ------------------------------------------------------------------------------------------
+
+class BareSqliteWriter {
+public:
+    BareSqliteWriter(const std::string& path, Job job)
+        : m_job(std::move(job)) {
+        sqlite3_open_v2(path.c_str(), &m_database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_busy_timeout(m_database, 10000);
+        exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
+        if (sqlite3_prepare_v2(m_database, upsertSql, -1, &m_upsert, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_database));
+    }
+    ~BareSqliteWriter() {
+        sqlite3_finalize(m_upsert);
+        sqlite3_close(m_database);
+    }
+    void write() {
+        exec("BEGIN IMMEDIATE");
+        sqlite3_reset(m_upsert);
+        const std::string& code = m_job.answers[m_turn++ % 2].code;
+        sqlite3_bind_text(m_upsert, 1, m_job.quote.branchCode.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_upsert, 2, m_job.quote.number.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_upsert, 3, m_job.indicator.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_upsert, 4, code.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_upsert, 5, benchOperator.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(m_upsert) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(m_database));
+        exec("COMMIT");
+    }
+
+private:
+    void exec(const char* sql) {
+        if (sqlite3_exec(m_database, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_database));
+    }
+    sqlite3* m_database { nullptr };
+    sqlite3_stmt* m_upsert { nullptr };
+    Job m_job;
+    std::size_t m_turn { 0 };
+};
+
+fs::path cacheFolder() {
+    fs::path folder = PQV_BENCH_CACHE_DIR;
+    fs::create_directories(folder);
+    return folder;
+}
+
+void sqliteSaves() {
+    const std::string path = (cacheFolder() / "load.db").string();
+    for (const char* suffix : { "", "-wal", "-shm" })
+        fs::remove(path + suffix);
+    SqliteStore setup(path, 4);
+    DemoSetup::Options options;
+    options.quoteCount = 2000;
+    DemoSetup::run(setup, options);
+    Served served("sqlite:" + path, addOperator(setup));
+    // The server's clients and the bare writers save answers of quotes of their own.
+    const auto jobs = jobsOf(setup, openQuotes(setup, 2 * clients));
+    std::vector<std::unique_ptr<AnswerSaver>> savers;
+    std::vector<std::unique_ptr<BareSqliteWriter>> bare;
+    for (int i = 0; i < clients; ++i) {
+        savers.push_back(std::make_unique<AnswerSaver>(served.endpoint, setup, jobs[i].quote));
+        bare.push_back(std::make_unique<BareSqliteWriter>(path, jobs[clients + i]));
+    }
+    std::mutex writerLock;
+    alternate(
+        "the server", [&] { return runLoad(clients, roundLength, [&](int i) { savers[i]->save(); }); },
+        "bare one-row transactions, one commit each under a writer lock",
+        [&] {
+            return runLoad(clients, roundLength, [&](int i) {
+                std::lock_guard lock(writerLock);
+                bare[i]->write();
+            });
+        },
+        "64 clients saving answers on SQLite (synchronous = FULL)");
+    // Single client: the one-answer save against one bare one-row transaction.
+    alternate(
+        "the server", [&] { return runLoad(1, roundLength / 3, [&](int) { savers[0]->save(); }); },
+        "a bare one-row transaction",
+        [&] { return runLoad(1, roundLength / 3, [&](int) { bare[1]->write(); }); },
+        "one client saving answers on SQLite");
+}
+
+// --- PostgreSQL --------------------------------------------------------------------------------------
+
+const char* const lockSql =
+    "SELECT NRSEQORCAEVE, IDSTATUSAUDI FROM ORCAEVENTO WHERE CDFILIAL = $1 AND NRORCAEVENTO = $2 FOR UPDATE";
+const char* const readSql =
+    "SELECT o.IDSTATUSAUDI, i.CDINSPECAO, r.CDRESPINSPEC, a.NMRESPINSPEC, r.TXRESPINSAUD, r.CDOPERADOR,"
+    " n.CDRESPINSPEC FROM ORCAEVENTO o"
+    " LEFT JOIN INSPECAO i ON i.CDINSPECAO = $3"
+    " LEFT JOIN RESPINSAUD r ON r.CDFILIAL = o.CDFILIAL AND r.NRORCAEVENTO = o.NRORCAEVENTO AND r.CDINSPECAO "
+    "= $3"
+    " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = r.CDINSPECAO AND a.CDRESPINSPEC = r.CDRESPINSPEC"
+    " LEFT JOIN RESPINSPEC n ON n.CDINSPECAO = $3 AND n.CDRESPINSPEC = $4 AND n.NMRESPINSPEC = $5"
+    " WHERE o.CDFILIAL = $1 AND o.NRORCAEVENTO = $2";
+
+// The transaction the store runs for a one-answer save, in bare libpq.
+class BarePostgresWriter {
+public:
+    BarePostgresWriter(const std::string& address, Job job)
+        : m_connection(PQconnectdb(address.c_str()))
+        , m_job(std::move(job)) {
+        if (PQstatus(m_connection) != CONNECTION_OK)
+            throw std::runtime_error(PQerrorMessage(m_connection));
+        prepare("lock", lockSql, 2);
+        prepare("read", readSql, 5);
+        prepare("upsert", upsertSql, 5);
+    }
+    ~BarePostgresWriter() { PQfinish(m_connection); }
+    void write() {
+        const AllowedAnswer& answer = m_job.answers[m_turn++ % 2];
+        const char* key[] = { m_job.quote.branchCode.c_str(), m_job.quote.number.c_str() };
+        const char* read[] = { key[0], key[1], m_job.indicator.c_str(), answer.code.c_str(),
+                               answer.text.c_str() };
+        const char* upsert[] = { key[0], key[1], m_job.indicator.c_str(), answer.code.c_str(),
+                                 benchOperator.c_str() };
+        run(PQexec(m_connection, "BEGIN"));
+        run(PQexecPrepared(m_connection, "lock", 2, key, nullptr, nullptr, 0));
+        run(PQexecPrepared(m_connection, "read", 5, read, nullptr, nullptr, 0));
+        run(PQexecPrepared(m_connection, "upsert", 5, upsert, nullptr, nullptr, 0));
+        run(PQexec(m_connection, "COMMIT"));
+    }
+
+private:
+    void prepare(const char* name, const char* sql, int parameters) {
+        run(PQprepare(m_connection, name, sql, parameters, nullptr));
+    }
+    void run(PGresult* result) {
+        const auto status = PQresultStatus(result);
+        PQclear(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw std::runtime_error(PQerrorMessage(m_connection));
+    }
+    PGconn* m_connection;
+    Job m_job;
+    std::size_t m_turn { 0 };
+};
+
+void postgresSaves() {
+    pqv::appserver::testing::PostgresCluster cluster(
+        pqv::appserver::testing::PostgresCluster::Durability::Full);
+    const std::string address = cluster.createDatabase("load");
+    PostgresStore setup(address, 4);
+    DemoSetup::Options options;
+    options.quoteCount = 2000;
+    DemoSetup::run(setup, options);
+    Served served(address, addOperator(setup));
+    const auto jobs = jobsOf(setup, openQuotes(setup, 2 * clients));
+    std::vector<std::unique_ptr<AnswerSaver>> savers;
+    std::vector<std::unique_ptr<BarePostgresWriter>> bare;
+    for (int i = 0; i < clients; ++i) {
+        savers.push_back(std::make_unique<AnswerSaver>(served.endpoint, setup, jobs[i].quote));
+        bare.push_back(std::make_unique<BarePostgresWriter>(address, jobs[clients + i]));
+    }
+    alternate(
+        "the server", [&] { return runLoad(clients, roundLength, [&](int i) { savers[i]->save(); }); },
+        "bare libpq, the same transaction on 64 connections",
+        [&] { return runLoad(clients, roundLength, [&](int i) { bare[i]->write(); }); },
+        "64 clients saving answers on PostgreSQL (full durability)");
+}
+
+// --- Session starts ----------------------------------------------------------------------------------
+
+std::size_t statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stoul(line.substr(std::string(field).size()));
+    return 0;
+}
+
+void sessionStarts() {
+    const std::string path = (cacheFolder() / "sessions.db").string();
+    for (const char* suffix : { "", "-wal", "-shm" })
+        fs::remove(path + suffix);
+    SqliteStore setup(path, 2);
+    DemoSetup::Options options;
+    options.quoteCount = 200;
+    DemoSetup::run(setup, options);
+    Served served("sqlite:" + path, addOperator(setup));
+    const std::string indicator = DemoCatalog::generate().indicators.front().key;
+    std::vector<std::unique_ptr<pqv::rpc::Client>> open;
+    for (int i = 0; i < 8; ++i)
+        open.push_back(connect(served.endpoint));
+    const auto calls = [&] {
+        return runLoad(8, std::chrono::seconds(2),
+                       [&](int i) { open[i]->call("GetResposta", { indicator }); });
+    };
+    std::vector<double> quiet, busy, loginTimes;
+    std::size_t peakKilobytes = 0;
+    std::size_t beforeKilobytes = 0;
+    for (int round = 0; round < 2; ++round) {
+        const auto alone = calls();
+        quiet.insert(quiet.end(), alone.milliseconds.begin(), alone.milliseconds.end());
+        beforeKilobytes = std::max(beforeKilobytes, statusKilobytes("VmRSS:"));
+        std::ofstream("/proc/self/clear_refs") << "5";
+        std::vector<std::thread> logins;
+        std::mutex mutex;
+        for (int k = 0; k < clients; ++k)
+            logins.emplace_back([&] {
+                const auto start = std::chrono::steady_clock::now();
+                auto client = connect(served.endpoint);
+                const double took =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
+                std::lock_guard lock(mutex);
+                loginTimes.push_back(took);
+            });
+        const auto during = calls();
+        for (auto& login : logins)
+            login.join();
+        busy.insert(busy.end(), during.milliseconds.begin(), during.milliseconds.end());
+        peakKilobytes = std::max(peakKilobytes, statusKilobytes("VmHWM:"));
+    }
+    figure("99th-percentile latency of the calls of 8 open sessions while 64 sessions start at once",
+           percentile(busy, 0.99), "the same calls with no session starting", percentile(quiet, 0.99), "ms");
+    figure("peak memory of the process while 64 sessions start at once",
+           static_cast<double>(peakKilobytes) / 1024, "its memory before",
+           static_cast<double>(beforeKilobytes) / 1024, "MiB");
+    figure("slowest of 64 session starts at once", percentile(loginTimes, 1.0), "the median session start",
+           percentile(loginTimes, 0.5), "ms");
+
+    // The refusal of an operator that does not exist against that of one that does, with a wrong secret.
+    CallLog log(std::fopen("/dev/null", "w"));
+    RdmPesqSatisf module(setup, log);
+    std::vector<double> unknown, known;
+    for (int k = 0; k < 10; ++k)
+        for (auto [op, samples] :
+             { std::pair { "NINGUEM", &unknown }, std::pair { benchOperator.c_str(), &known } }) {
+            const auto start = std::chrono::steady_clock::now();
+            module.authenticate(op, "0123456789abcdef");
+            samples->push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    figure("refusal of an unknown operator (median)", median(unknown),
+           "refusal of a known operator with a wrong secret (median)", median(known), "ms");
+
+    // 16 parallel guessers against the program's server, and against one that does not slow them down.
+    pqv::rpc::ServerSettings lenient;
+    lenient.objectName = RdmPesqSatisf::objectName;
+    lenient.sessionThreads = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);
+    lenient.sessionThrottle.perPeer.freeFailures = 1u << 30;
+    lenient.sessionThrottle.perOperator.freeFailures = 1u << 30;
+    pqv::rpc::Server unthrottled(lenient, module.methods());
+    unthrottled.onAuthenticate = [&](const std::string& op, const std::string& secret) {
+        return module.authenticate(op, secret);
+    };
+    unthrottled.start();
+    const auto guesses = [&](std::uint16_t port) {
+        std::atomic<long> checked { 0 };
+        runLoad(16, std::chrono::seconds(3), [&](int) {
+            pqv::rpc::Client client;
+            client.connect("127.0.0.1", port);
+            try {
+                client.startSession(RdmPesqSatisf::objectName, benchOperator, "adivinha");
+            } catch (const std::exception& refusal) {
+                if (std::string(refusal.what()).find("Muitas tentativas") == std::string::npos)
+                    ++checked;
+            }
+        });
+        return static_cast<double>(checked.load()) / 3.0;
+    };
+    figure("secrets checked per second for 16 parallel guessers", guesses(served.endpoint.port),
+           "without slowing down", guesses(unthrottled.port()), "tries/s");
+    unthrottled.stop();
+}
+
+} // namespace
+
+int main() {
+    try {
+        std::printf("Each figure: the server as it serves, beside its reference, measured in alternation.\n");
+        sqliteSaves();
+        postgresSaves();
+        sessionStarts();
+        std::printf("\n%s", lines.c_str());
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_appserver_load: %s\n", error.what());
+        return 1;
+    }
+}
