@@ -185,6 +185,80 @@ void encodeWithMsgpack(benchmark::State& state) {
     }
 }
 
+// The data set loaded and every field of every row read, as a screen that shows them all: the same work as
+// the reference below (no calculated field).
+void loadAndReadEveryField(benchmark::State& state) {
+    const std::string& bytes = workload().bytes;
+    for (auto _ : state) {
+        DataSet set("cdsOrca");
+        declareOrcaFields(set);
+        set.setData(Packet::decode(bytes));
+        std::size_t characters = 0;
+        for (set.first(); !set.eof(); set.next())
+            for (int i = 0; i < set.fieldCount(); ++i)
+                characters += set.field(i).asString().size();
+        benchmark::DoNotOptimize(characters);
+        state.PauseTiming();
+        set.close();
+        state.ResumeTiming();
+    }
+}
+
+// msgpack-cxx's zero-copy unpack of the same bytes (texts refer into them, the structure is checked) and a
+// visit of every value.
+void zeroCopyUnpackAndVisitEveryValue(benchmark::State& state) {
+    const std::string& bytes = workload().bytes;
+    const auto referToBuffer = [](msgpack::type::object_type, std::size_t, void*) {
+        return true;
+    };
+    for (auto _ : state) {
+        msgpack::object_handle handle = msgpack::unpack(bytes.data(), bytes.size(), referToBuffer);
+        const msgpack::object& rows = handle.get().via.array.ptr[2];
+        std::size_t characters = 0;
+        for (std::uint32_t r = 0; r < rows.via.array.size; ++r) {
+            const msgpack::object& row = rows.via.array.ptr[r];
+            for (std::uint32_t c = 1; c < row.via.array.size; ++c) {
+                const msgpack::object& value = row.via.array.ptr[c];
+                if (value.type == msgpack::type::STR)
+                    characters += std::string_view(value.via.str.ptr, value.via.str.size).size();
+                else
+                    benchmark::DoNotOptimize(value.via.f64);
+            }
+        }
+        benchmark::DoNotOptimize(characters);
+        state.PauseTiming();
+        handle = msgpack::object_handle();
+        state.ResumeTiming();
+    }
+}
+
+// A grid drawing rows that are not current: every field of 10,000 rows read by displayTextAt, the current
+// row staying the first, against reading the same values straight from the packet.
+void readRowsNotCurrent(benchmark::State& state) {
+    DataSet set("cdsOrca");
+    declareQuoteList(set);
+    set.setData(Packet::decode(workload().bytes));
+    for (auto _ : state) {
+        std::size_t characters = 0;
+        for (int recNo = 2; recNo <= 10001; ++recNo)
+            for (int i = 0; i < set.fieldCount(); ++i)
+                if (!set.field(i).isCalculated())
+                    characters += set.displayTextAt(recNo, set.field(i)).size();
+        benchmark::DoNotOptimize(characters);
+    }
+}
+
+void readPacketRows(benchmark::State& state) {
+    const Packet packet = Packet::decode(workload().bytes);
+    for (auto _ : state) {
+        std::size_t characters = 0;
+        for (std::size_t row = 1; row <= 10000; ++row)
+            for (int i = 0; i < packet.fieldCount(); ++i)
+                characters += packet.value(row, i).text().size();
+        benchmark::DoNotOptimize(characters);
+    }
+}
+
 // Records the real time of every benchmark (milliseconds) while printing as usual.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
@@ -225,6 +299,10 @@ BENCHMARK(decodeWithMsgpack)->Unit(benchmark::kMillisecond);
 BENCHMARK(walkDataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(walkMsgpackObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeDataSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadAndReadEveryField)->Unit(benchmark::kMillisecond);
+BENCHMARK(zeroCopyUnpackAndVisitEveryValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(readRowsNotCurrent)->Unit(benchmark::kMillisecond);
+BENCHMARK(readPacketRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeWithMsgpack)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -247,6 +325,15 @@ int main(int argc, char** argv) {
     if (ms.count("encodeDataSet") && ms.count("encodeWithMsgpack"))
         printFigure("data set encode of 100000 quote rows", ms["encodeDataSet"], "ms", "msgpack-cxx encode",
                     ms["encodeWithMsgpack"]);
+    if (ms.count("loadAndReadEveryField") && ms.count("zeroCopyUnpackAndVisitEveryValue"))
+        printFigure("data set load of 100000 quote rows and a read of every field",
+                    ms["loadAndReadEveryField"], "ms",
+                    "msgpack-cxx zero-copy unpack and a visit of every value",
+                    ms["zeroCopyUnpackAndVisitEveryValue"]);
+    if (ms.count("readRowsNotCurrent") && ms.count("readPacketRows"))
+        printFigure("every data field of 10000 rows that are not current (displayTextAt)",
+                    ms["readRowsNotCurrent"], "ms", "the same values read from the packet",
+                    ms["readPacketRows"]);
     printFigure("data set memory per quote row", memoryPerRow(), "bytes", "raw field values",
                 static_cast<double>(workload().rawValueBytes) / rowCount);
     return 0;

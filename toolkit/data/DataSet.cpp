@@ -407,6 +407,19 @@ auto DataSet::readAt(int recNo, const Field& field, Function function) {
     const bool isActive = row == bufferRow || (row == m_current && m_state != DataSetState::Insert);
     if (isActive || m_overrideRow != noOverride)
         return function(field);
+    // A data field without a text handler reads only its own value in that row: the calculated fields need
+    // not be computed for it (a handler might read them).
+    if (!field.isCalculated() && !field.onGetText) {
+        m_overrideRow = row;
+        try {
+            auto result = function(field);
+            m_overrideRow = noOverride;
+            return result;
+        } catch (...) {
+            m_overrideRow = noOverride;
+            throw;
+        }
+    }
     std::vector<Value> saved = m_calcValues;
     m_overrideRow = row;
     try {

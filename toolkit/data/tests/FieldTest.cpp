@@ -276,6 +276,21 @@ TEST_F(Calculated, followsTheCurrentRowAndItsEdits) {
     EXPECT_EQ(label.asString(), "2 - beta");
 }
 
+TEST_F(Calculated, readingADataFieldOfAnotherRowComputesNothing) {
+    const int before = calculations;
+    EXPECT_EQ(set.displayTextAt(3, set.fieldByName("NAME")), "Gamma");
+    EXPECT_EQ(set.valueAt(2, set.fieldByName("CODE")), set.data().value(1, "CODE"));
+    EXPECT_EQ(calculations, before);
+    // A calculated field, or a field whose text handler may read one, is computed for that row.
+    EXPECT_EQ(set.displayTextAt(2, set.fieldByName("LABEL")), "2 - beta");
+    EXPECT_EQ(calculations, before + 1);
+    set.fieldByName("NAME").onGetText = [](Field& field, std::string& text, bool) {
+        text = field.dataSet().fieldByName("LABEL").asString();
+    };
+    EXPECT_EQ(set.displayTextAt(3, set.fieldByName("NAME")), "3 - Gamma");
+    EXPECT_EQ(set.fieldByName("LABEL").asString(), "1 - Alpha");
+}
+
 TEST_F(Calculated, isNeverStoredNorCountedAsAChange) {
     set.edit(); // computes the label again
     EXPECT_FALSE(set.modified());
