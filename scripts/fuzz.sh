@@ -13,9 +13,10 @@ scripts/install-deps.sh --fuzz
 build=${PQV_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${PQV_FUZZ_JOBS:-$(nproc)}
 
-# fuzzer program, seed program, committed seed corpus
+# fuzzer program, seed program, committed seed corpus (the server fuzzer shares the frame fuzzer's)
 fuzzers=(
     "rpc_frame_fuzzer rpc_frame_seeds rpc/fuzz/corpus"
+    "rpc_server_fuzzer rpc_frame_seeds rpc/fuzz/corpus"
     "appserver_survey_delta_fuzzer appserver_survey_delta_seeds appserver/fuzz/corpus"
 )
 
@@ -25,7 +26,8 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDe
 targets=()
 for entry in "${fuzzers[@]}"; do
     read -r fuzzer seeds _ <<<"$entry"
-    targets+=("$fuzzer" "$seeds")
+    targets+=("$fuzzer")
+    [[ " ${targets[*]} " == *" $seeds "* ]] || targets+=("$seeds")
 done
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
@@ -33,8 +35,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 if [ "${1:-}" = "--seeds" ]; then
+    written=" "
     for entry in "${fuzzers[@]}"; do
         read -r _ seeds corpus <<<"$entry"
+        [[ "$written" == *" $corpus "* ]] && continue
+        written+="$corpus "
         rm -rf "$corpus"
         "$build/bin/$seeds" "$corpus"
         echo "$corpus: $(ls "$corpus" | wc -l) seeds"
