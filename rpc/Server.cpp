@@ -245,6 +245,10 @@ void Server::stop() {
     while (anyOpen() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // Calls still running past the deadline are told to give up, so that the stop ends.
+    if (anyOpen() && onStopOverdue) {
+        onStopOverdue();
+    }
     for (WorkerPool* pool : { running.calls.get(), running.sessions.get() }) {
         if (pool != nullptr) {
             pool->join();

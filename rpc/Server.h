@@ -38,6 +38,10 @@ public:
     // When a connection is closed because of what its peer sent, or for being idle.
     std::function<void(const std::string& peer, const std::string& error)> onConnectionError;
 
+    // When a stop has waited its deadline and calls are still running: makes them give up (the store
+    // interrupts its statements), so that the stop ends. Optional.
+    std::function<void()> onStopOverdue;
+
     // Listens and starts the threads; raises std::runtime_error with a Portuguese text when the address
     // cannot be used.
     void start();

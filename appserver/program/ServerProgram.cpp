@@ -120,6 +120,10 @@ std::uint16_t ServerProgram::start() {
             m_log.call(report.method, report.duration, "desconhecido", report.session.operatorCode,
                        report.session.peer);
     };
+    m_server->onStopOverdue = [this] {
+        m_log.note("chamadas ainda em andamento no fim do prazo de parada: interrompidas");
+        m_store->interrupt();
+    };
     m_server->onConnectionError = [this](const std::string& peer, const std::string& error) {
         m_log.note("conexão " + peer + " encerrada: " + error);
     };

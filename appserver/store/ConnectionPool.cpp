@@ -20,18 +20,30 @@ ConnectionPool::Lease ConnectionPool::acquire() {
     if (!m_idle.empty()) {
         auto connection = std::move(m_idle.back());
         m_idle.pop_back();
+        m_leased.push_back(connection.get());
         return Lease(*this, std::move(connection));
     }
     ++m_open;
     lock.unlock();
+    std::unique_ptr<SqlConnection> connection;
     try {
-        return Lease(*this, m_factory());
+        connection = m_factory();
     } catch (...) {
         lock.lock();
         --m_open;
         m_released.notify_one();
         throw;
     }
+    lock.lock();
+    m_leased.push_back(connection.get());
+    lock.unlock();
+    return Lease(*this, std::move(connection));
+}
+
+void ConnectionPool::interruptLeased() {
+    std::lock_guard lock(m_mutex);
+    for (SqlConnection* connection : m_leased)
+        connection->interrupt();
 }
 
 std::size_t ConnectionPool::preparedStatementCount() {
@@ -45,6 +57,7 @@ std::size_t ConnectionPool::preparedStatementCount() {
 void ConnectionPool::release(std::unique_ptr<SqlConnection> connection) {
     {
         std::lock_guard lock(m_mutex);
+        std::erase(m_leased, connection.get());
         if (connection && !connection->broken())
             m_idle.push_back(std::move(connection));
         else

@@ -37,6 +37,8 @@ public:
 
     // Waits until a connection is free or may be opened.
     Lease acquire();
+    // Interrupts the statements running on the connections leased now.
+    void interruptLeased();
     // The statements kept prepared on the connections not leased now.
     std::size_t preparedStatementCount();
 
@@ -47,6 +49,7 @@ private:
     std::size_t m_maximum;
     std::size_t m_open { 0 };
     std::vector<std::unique_ptr<SqlConnection>> m_idle;
+    std::vector<SqlConnection*> m_leased;
     std::mutex m_mutex;
     std::condition_variable m_released;
 };

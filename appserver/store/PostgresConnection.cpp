@@ -142,6 +142,14 @@ void PostgresConnection::commit() {
     });
 }
 
+void PostgresConnection::interrupt() noexcept {
+    try {
+        m_handles->connection->cancel_query();
+    } catch (...) {
+        // Nothing running, or the server is gone: nothing to give up.
+    }
+}
+
 bool PostgresConnection::inTransaction() const {
     return m_handles->transaction != nullptr;
 }

@@ -41,6 +41,8 @@ public:
     // True between begin() and the end of that transaction, unless the database gave the transaction up
     // on its own after a failure.
     virtual bool inTransaction() const = 0;
+    // Makes the statement running on this connection, if any, fail soon; safe from any thread.
+    virtual void interrupt() noexcept = 0;
     // The statements kept prepared on this connection.
     virtual std::size_t preparedStatementCount() const = 0;
     // True once the connection is lost; a broken connection is not used again.

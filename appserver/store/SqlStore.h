@@ -41,6 +41,8 @@ public:
     void load(const Catalog& catalog, const QuoteBatches& batches) override;
 
     SqlDialect dialect() const { return m_dialect; }
+    // Makes the statements running now fail soon (a stop whose calls overran their deadline).
+    void interrupt() { m_pool.interruptLeased(); }
     // The statements kept prepared on the connections that no call holds now (what one call leaves behind
     // in memory, for tests and benchmarks).
     std::size_t preparedStatementCount() { return m_pool.preparedStatementCount(); }

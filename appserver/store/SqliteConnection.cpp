@@ -100,6 +100,10 @@ void SqliteConnection::commit() {
     executeScript("COMMIT");
 }
 
+void SqliteConnection::interrupt() noexcept {
+    sqlite3_interrupt(m_database);
+}
+
 bool SqliteConnection::inTransaction() const {
     return sqlite3_get_autocommit(m_database) == 0;
 }

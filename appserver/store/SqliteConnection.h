@@ -34,6 +34,7 @@ public:
     void insertRows(std::string_view table, const std::vector<std::string>& columns,
                     const std::vector<std::vector<SqlValue>>& rows) override;
     bool inTransaction() const override;
+    void interrupt() noexcept override;
     std::size_t preparedStatementCount() const override { return m_statements.size(); }
     bool broken() const override { return false; }
 

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <string>
 #include <thread>
@@ -107,6 +108,24 @@ TEST(ServerPools, stopAnswersTheCallInProgressAndTellsTheCallsNotStartedThatTheS
     EXPECT_EQ(nextMessage(running).kind(), Message::Kind::Closing);
     EXPECT_TRUE(running.waitForClose());
     stopped.get();
+}
+
+TEST(ServerPools, stopThatOverrunsItsDeadlineTellsTheRunningCallsToGiveUp) {
+    ServerSettings settings = pooled(1, 1, 1);
+    settings.stopDeadline = std::chrono::milliseconds(200);
+    TestServer server(settings);
+    std::atomic<bool> overdue { false };
+    server.server().onStopOverdue = [&] {
+        overdue = true;
+        server.release();
+    };
+    RawConnection raw(server.port());
+    startRawSession(raw);
+    ASSERT_EQ(nextMessage(raw).kind(), Message::Kind::SessionAnswer);
+    raw.sendMessage(Message::call(1, "Hold", {}).toVariant());
+    ASSERT_TRUE(server.waitUntilHeld(1));
+    server.server().stop();
+    EXPECT_TRUE(overdue);
 }
 
 TEST(ServerPools, clientIsToldInPortugueseThatTheServerIsStopping) {
