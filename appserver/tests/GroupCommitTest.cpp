@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -103,38 +104,39 @@ protected:
     std::unique_ptr<GroupCommit> m_commit;
 };
 
-TEST_F(GroupCommitTest, refusedCallOfAGroupChangesNothingAndTheOthersAreKept) {
-    const auto outcomes = groupBehind(insert("A"), {
-                                                       insert("B"),
-                                                       [](SqlConnection& connection) {
-                                                           insert("C")(connection);
-                                                           throw Refusal("recusada");
-                                                       },
-                                                       insert("D"),
-                                                   });
-    ASSERT_EQ(outcomes.size(), 3u);
-    EXPECT_EQ(outcomes[0], nullptr);
-    EXPECT_TRUE(refused(outcomes[1]));
-    EXPECT_EQ(outcomes[2], nullptr);
-    EXPECT_THAT(keys(), ElementsAre("A", "B", "D"));
-}
-
-TEST_F(GroupCommitTest, callThatMakesTheDatabaseGiveUpTheTransactionCostsTheOthersNothing) {
-    const auto outcomes = groupBehind(insert("A"), {
-                                                       insert("B"),
-                                                       [](SqlConnection& connection) {
-                                                           insert("C")(connection);
-                                                           // As SQLite does on its own for some failures.
-                                                           connection.executeScript("ROLLBACK");
-                                                           throw Refusal("desfeita");
-                                                       },
-                                                       insert("D"),
-                                                   });
-    ASSERT_EQ(outcomes.size(), 3u);
-    EXPECT_EQ(outcomes[0], nullptr);
-    EXPECT_TRUE(refused(outcomes[1]));
-    EXPECT_EQ(outcomes[2], nullptr);
-    EXPECT_THAT(keys(), ElementsAre("A", "B", "D"));
+// The middle call of a group of three fails after writing its row, in each way a call can fail: the
+// other two are kept, and the failing one changes nothing.
+TEST_F(GroupCommitTest, failingCallOfAGroupChangesNothingAndTheOthersAreKept) {
+    struct Case {
+        const char* what;
+        std::function<void(SqlConnection&)> failure;
+    };
+    const std::vector<Case> cases {
+        { "refused",
+          [](SqlConnection&) {
+              throw Refusal("recusada");
+          } },
+        // As SQLite does on its own for some failures: the whole transaction is given up.
+        { "transaction given up",
+          [](SqlConnection& connection) {
+              connection.executeScript("ROLLBACK");
+              throw Refusal("desfeita");
+          } },
+    };
+    for (const auto& c : cases) {
+        m_pool->acquire()->executeScript("DELETE FROM T");
+        const auto outcomes = groupBehind(insert("A"), { insert("B"),
+                                                         [&](SqlConnection& connection) {
+                                                             insert("C")(connection);
+                                                             c.failure(connection);
+                                                         },
+                                                         insert("D") });
+        ASSERT_EQ(outcomes.size(), 3u) << c.what;
+        EXPECT_EQ(outcomes[0], nullptr) << c.what;
+        EXPECT_TRUE(refused(outcomes[1])) << c.what;
+        EXPECT_EQ(outcomes[2], nullptr) << c.what;
+        EXPECT_THAT(keys(), ElementsAre("A", "B", "D")) << c.what;
+    }
 }
 
 TEST_F(GroupCommitTest, failedCommitFailsEveryCallOfTheGroupAndKeepsNothingOfIt) {

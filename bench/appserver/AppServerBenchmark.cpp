@@ -311,24 +311,29 @@ void runPaired(benchmark::State& state, const std::string& figure, Measured&& me
     state.counters["reference_ms"] = result.reference;
 }
 
+// The 15 GetOrca arguments of the branch's quotes numbered from `first` to `last` with the statuses of "12".
+VariantArray quoteRangeArguments(const BigStore& world, const std::string& first, const std::string& last) {
+    return { world.branch,
+             pqv::rpc::DateTime { 0 },
+             pqv::rpc::DateTime { 0 },
+             "T",
+             first,
+             last,
+             "",
+             "",
+             "T",
+             "",
+             "T",
+             "",
+             "T",
+             "12",
+             "" };
+}
+
 void getOrca(benchmark::State& state) {
     BigStore& world = bigStore();
     const auto [first, last] = world.rangeOf(state.range(0));
-    const VariantArray arguments { world.branch,
-                                   pqv::rpc::DateTime { 0 },
-                                   pqv::rpc::DateTime { 0 },
-                                   "T",
-                                   first,
-                                   last,
-                                   "",
-                                   "",
-                                   "T",
-                                   "",
-                                   "T",
-                                   "",
-                                   "T",
-                                   "12",
-                                   "" };
+    const VariantArray arguments = quoteRangeArguments(world, first, last);
     sqlite3_stmt* statement = world.bare->prepare(quoteListSql);
     const auto expected = static_cast<std::size_t>(state.range(0));
     bool counted = true;
@@ -350,21 +355,7 @@ void getOrcaPastTheAnswerLimit(benchmark::State& state) {
                                serverThreads(), 4 * 1024 * 1024);
     const auto client = limited.connect();
     const auto [first, last] = world.rangeOf(100000);
-    const VariantArray arguments { world.branch,
-                                   pqv::rpc::DateTime { 0 },
-                                   pqv::rpc::DateTime { 0 },
-                                   "T",
-                                   first,
-                                   last,
-                                   "",
-                                   "",
-                                   "T",
-                                   "",
-                                   "T",
-                                   "",
-                                   "T",
-                                   "12",
-                                   "" };
+    const VariantArray arguments = quoteRangeArguments(world, first, last);
     bool refused = true;
     runPaired(
         state, "getOrcaRefused",
