@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
+#include <filesystem>
 
 namespace pqv::results {
 
@@ -92,27 +92,24 @@ ResultWorkbook TfrmResultPesq::workbook() {
 }
 
 void TfrmResultPesq::sbtExportarClick(ui::Control&) {
-    exportTo(false);
-}
+    ResultUnitState& unit = resultUnit();
+    ui::SaveFileRequest request;
+    request.caption = "Exportar resultados";
+    request.filters = { "Pasta de trabalho do Excel (*.xlsx)", "CSV separado por ponto e vírgula (*.csv)" };
+    request.selectedFilter = unit.TipoExportacao;
+    request.suggestedName = unit.ArquivoExportacao.empty() ? "resultados.xlsx" : unit.ArquivoExportacao;
+    request.defaultSuffix = "xlsx";
+    const auto choice = ui::askSaveFile(request);
+    if (!choice)
+        return;
 
-void TfrmResultPesq::sbtExportarCsvClick(ui::Control&) {
-    exportTo(true);
-}
-
-void TfrmResultPesq::exportTo(bool csv) {
-    std::string name = edtArquivo.text();
-    if (name.find_first_not_of(' ') == std::string::npos) {
-        edtArquivo.setFocus();
-        throw std::runtime_error("Informe o arquivo de exportação.");
-    }
-    std::filesystem::path path(name);
-    const char* extension = csv ? ".csv" : ".xlsx";
-    if (path.extension() != extension)
-        path += extension;
-    if (csv)
+    const std::filesystem::path path(choice->path);
+    if (choice->filter == 1)
         writeCsv(workbook(), path);
     else
         writeXlsx(workbook(), path);
+    unit.ArquivoExportacao = choice->path;
+    unit.TipoExportacao = choice->filter;
     ui::showMessage("Resultados exportados para " + path.string() + ".");
 }
 

@@ -3,6 +3,8 @@
 #include "module/Filtro.h"
 #include "module/UnitState.h"
 
+#include <string>
+
 namespace pqv::results {
 
 class TfrmResultPesq;
@@ -12,6 +14,9 @@ class TfrmResultPesq;
 struct ResultUnitState {
     module::TFiltro Filtro;
     module::FilterUnitState filterUnit;
+    // The last export's file and file type, proposed again by the next one.
+    std::string ArquivoExportacao;
+    int TipoExportacao = 0;
     TfrmResultPesq* frmResultPesq = nullptr;
     bool boCriado = false; // the form exists
 };

@@ -110,10 +110,8 @@ void TfrmResultPesq::buildToolbarAndMenus() {
     const Command commands[] = {
         { sbtFiltro, "Filtrar", "filtrar", mnuFiltrar, "Filtrar", ctrl('L'),
           &TfrmResultPesq::sbtFiltroClick },
-        { sbtExportar, "Exportar planilha (.xlsx)", "exportar-planilha", mnuExportar,
-          "Exportar planilha (.xlsx)", ctrl('E'), &TfrmResultPesq::sbtExportarClick },
-        { sbtExportarCsv, "Exportar CSV", "exportar-csv", mnuExportarCsv, "Exportar CSV", ctrl('T'),
-          &TfrmResultPesq::sbtExportarCsvClick },
+        { sbtExportar, "Exportar resultados", "export", mnuExportar, "Exportar resultados...", ctrl('E'),
+          &TfrmResultPesq::sbtExportarClick },
     };
     for (const Command& command : commands) {
         command.button.setHint(command.hint);
@@ -148,19 +146,6 @@ void TfrmResultPesq::buildFilterPanels() {
 
     lblSituacoes.setParent(&panFilial);
     lblSituacoes.setBounds({ 100, 9, 700, 13 });
-
-    panArquivo.setParent(this);
-    panArquivo.setAlign(ui::Align::Top);
-    panArquivo.setBounds({ 0, 64, 860, 33 });
-
-    lblArquivo.setParent(&panArquivo);
-    lblArquivo.setCaption("Arquivo de exportação");
-    lblArquivo.setBounds({ 8, 9, 130, 13 });
-    lblArquivo.setFocusControl(&edtArquivo);
-
-    edtArquivo.setParent(&panArquivo);
-    edtArquivo.setMaxLength(400);
-    edtArquivo.setBounds({ 142, 5, 520, 21 });
 }
 
 void TfrmResultPesq::buildResultPage() {
@@ -232,7 +217,6 @@ void TfrmResultPesq::FormCreate(ui::Form& sender) {
     filtro.Fechada = true;
     medCdFilial.setText(framework::Morvane::FiliProc());
     sbtExportar.setEnabled(false);
-    sbtExportarCsv.setEnabled(false);
 }
 
 void TfrmResultPesq::FormClose(ui::Form& sender, ui::CloseAction& action) {
@@ -253,7 +237,6 @@ void TfrmResultPesq::dtsPadraoStateChange(data::DataSource&) {
     updateRecordCommands();
     const bool hasRows = cdsResultado.active() && !cdsResultado.isEmpty();
     sbtExportar.setEnabled(hasRows);
-    sbtExportarCsv.setEnabled(hasRows);
 }
 
 } // namespace pqv::results

@@ -7,7 +7,6 @@
 #include "toolkit/data/DataSource.h"
 #include "toolkit/ui/Chart.h"
 #include "toolkit/ui/DBGrid.h"
-#include "toolkit/ui/Edit.h"
 #include "toolkit/ui/Label.h"
 #include "toolkit/ui/MaskEdit.h"
 #include "toolkit/ui/MenuItem.h"
@@ -57,10 +56,9 @@ public:
     void cdsResultadoAfterScroll(data::DataSet& dataSet);
     void cdsResultadoCalcFields(data::DataSet& dataSet);
 
-    // Export of the grid and the observations, with the criteria above them, to the file named in
-    // edtArquivo.
+    // Export of the grid and the observations, with the criteria above them, to the file chosen in the
+    // save dialog: a workbook or a CSV, as the chosen file type says.
     void sbtExportarClick(ui::Control& sender);
-    void sbtExportarCsvClick(ui::Control& sender);
     // What the export writes: the criteria and both tables as shown.
     ResultWorkbook workbook();
 
@@ -68,19 +66,14 @@ public:
 
     ui::SpeedButton& sbtFiltro = create<ui::SpeedButton>("sbtFiltro");
     ui::SpeedButton& sbtExportar = create<ui::SpeedButton>("sbtExportar");
-    ui::SpeedButton& sbtExportarCsv = create<ui::SpeedButton>("sbtExportarCsv");
     ui::MenuItem& mnuFiltrar = create<ui::MenuItem>("mnuFiltrar");
     ui::MenuItem& mnuExportar = create<ui::MenuItem>("mnuExportar");
-    ui::MenuItem& mnuExportarCsv = create<ui::MenuItem>("mnuExportarCsv");
 
-    // The branch, the status counts and the export file.
+    // The branch and the status counts.
     ui::Panel& panFilial = create<ui::Panel>("panFilial");
     ui::Label& lblFilial = create<ui::Label>("lblFilial");
     ui::MaskEdit& medCdFilial = create<ui::MaskEdit>("medCdFilial");
     ui::Label& lblSituacoes = create<ui::Label>("lblSituacoes");
-    ui::Panel& panArquivo = create<ui::Panel>("panArquivo");
-    ui::Label& lblArquivo = create<ui::Label>("lblArquivo");
-    ui::Edit& edtArquivo = create<ui::Edit>("edtArquivo");
 
     // The pages: the counts (dbgPadrao on tshPadrao) and their chart; the observations below both.
     ui::TabSheet& tshGrafico = create<ui::TabSheet>("tshGrafico");
@@ -104,7 +97,6 @@ private:
     // The chart's bars and series from cdsResultado.
     void fillChart();
     void showStatusCounts();
-    void exportTo(bool csv);
 
     std::unique_ptr<server::SurveyServer> m_surveyServer;
     // Per indicator key: the surveys that answered it, for the shares.

@@ -16,8 +16,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
+#include <sstream>
 
 using namespace pqv;
 using results::resultUnit;
@@ -71,6 +74,21 @@ protected:
         });
         user.click(form.sbtFiltro);
         application.processReleases();
+    }
+
+    static std::string read(const std::filesystem::path& path) {
+        std::ifstream stream(path, std::ios::binary);
+        std::ostringstream text;
+        text << stream.rdbuf();
+        return text.str();
+    }
+
+    static std::vector<std::string> files(const std::filesystem::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     static std::vector<std::string> column(data::DataSet& dataSet, const char* field) {
@@ -177,23 +195,70 @@ TEST_F(ResultFormTest, ARefusalOfTheServerIsShownAndTheAnimationStops) {
     EXPECT_FALSE(backend.busyAnimation());
 }
 
-TEST_F(ResultFormTest, ExportWritesTheWorkbookOrTheCsvUnderTheNameGiven) {
+TEST_F(ResultFormTest, ExportAsksWhereToSaveAndTheChosenFileTypeDecidesTheFormat) {
     results::TfrmResultPesq& form = open();
     filter(form);
     char pattern[] = "/tmp/pqv-results-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::filesystem::path folder = pattern;
+    const auto xlsx = folder / "resultados.xlsx";
+    const auto csv = folder / "resultados.csv";
+    backend.clearMessages();
 
+    // Cancelled: nothing is written, nothing is said.
+    backend.queueSaveFileCancel();
     user.click(form.sbtExportar);
-    EXPECT_EQ(backend.messages().back().text, "Informe o arquivo de exportação.");
+    ASSERT_EQ(backend.saveFileDialogs().size(), 1u);
+    const ui::SaveFileRequest first = backend.saveFileDialogs()[0].request;
+    EXPECT_EQ(first.caption, "Exportar resultados");
+    EXPECT_EQ(first.suggestedName, "resultados.xlsx");
+    EXPECT_EQ(first.filters, (std::vector<std::string> { "Pasta de trabalho do Excel (*.xlsx)",
+                                                         "CSV separado por ponto e vírgula (*.csv)" }));
+    EXPECT_EQ(first.selectedFilter, 0);
+    EXPECT_TRUE(backend.messages().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 
-    user.type(form.edtArquivo, (folder / "resultados").string());
+    // The workbook type writes a workbook (a zip archive), the CSV type a CSV; the suffix follows the type.
+    backend.queueSaveFile((folder / "resultados").string(), 0);
     user.click(form.sbtExportar);
-    EXPECT_TRUE(std::filesystem::exists(folder / "resultados.xlsx"));
+    EXPECT_EQ(read(xlsx).substr(0, 4), std::string("PK\x03\x04", 4));
+    ASSERT_FALSE(backend.messages().empty());
+    EXPECT_EQ(backend.messages().back().text, "Resultados exportados para " + xlsx.string() + ".");
+    backend.queueSaveFile((folder / "resultados").string(), 1);
+    user.click(form.sbtExportar);
+    EXPECT_THAT(read(csv), StartsWith("\xEF\xBB\xBFResultados da Pesquisa de Satisfação\r\nFilial;0001\r\n"));
+    EXPECT_EQ(backend.messages().back().text, "Resultados exportados para " + csv.string() + ".");
+
+    // The next export proposes the last file and type; replacing it is asked first, and "Não" keeps it.
+    std::ofstream(csv, std::ios::trunc) << "anterior";
+    backend.clearMessages();
+    backend.queueSaveFile(csv.string());
+    backend.queueAnswer("Não");
+    backend.queueSaveFileCancel();
+    user.click(form.sbtExportar);
+    ASSERT_EQ(backend.saveFileDialogs().size(), 5u);
+    EXPECT_EQ(backend.saveFileDialogs()[3].request.suggestedName, csv.string());
+    EXPECT_EQ(backend.saveFileDialogs()[3].request.selectedFilter, 1);
+    ASSERT_EQ(backend.messages().size(), 1u);
+    EXPECT_EQ(backend.messages()[0].text,
+              "O arquivo \"" + csv.string() + "\" já existe. Deseja substituí-lo?");
+    EXPECT_EQ(read(csv), "anterior");
+    // "Sim": replaced whole, nothing else left in the folder.
+    backend.queueSaveFile(csv.string());
+    backend.queueAnswer("Sim");
+    user.click(form.sbtExportar);
+    EXPECT_THAT(read(csv), StartsWith("\xEF\xBB\xBFResultados da Pesquisa"));
+    EXPECT_EQ(files(folder), (std::vector<std::string> { "resultados.csv", "resultados.xlsx" }));
+
+    // A file that cannot be written: the reason, and nothing under that name.
+    const auto missing = folder / "nao-existe" / "resultados.xlsx";
+    backend.queueSaveFile(missing.string(), 0);
+    user.click(form.sbtExportar);
+    EXPECT_EQ(backend.messages().back().kind, ui::MessageKind::Error);
     EXPECT_EQ(backend.messages().back().text,
-              "Resultados exportados para " + (folder / "resultados.xlsx").string() + ".");
-    user.click(form.sbtExportarCsv);
-    ASSERT_TRUE(std::filesystem::exists(folder / "resultados.csv"));
+              "Não foi possível gravar o arquivo \"" + missing.string() + "\": a pasta não existe.");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(resultUnit().ArquivoExportacao, csv.string()); // the last file written is proposed again
 
     const auto book = form.workbook();
     ASSERT_EQ(book.tables.size(), 2u);

@@ -15,7 +15,7 @@ namespace pqv::skin {
 namespace {
 
 // The commands of the screen's toolbars and the icons that show them.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 20> iconsOfCommands { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 21> iconsOfCommands { {
     { "sbtFiltro", "filter" },
     { "sbtFecharPesq", "survey-close" },
     { "sbtCanFechaPesq", "survey-reopen" },
@@ -36,6 +36,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> iconsOfC
     { "btnPesquisa", "lookup" },
     { "btfSaveOpc", "options-save" },
     { "btfLoadOpc", "options-load" },
+    { "sbtExportar", "export" },
 } };
 
 } // namespace

@@ -11,9 +11,9 @@ namespace pqv::skin {
 class BusyIndicator;
 class FormWindows;
 
-// The backend of the desktop: real message boxes (MessageDialog), modal forms in real nested event loops,
-// the screen cursor as Qt's override cursor, the busy animation, and repainting at once. A QApplication
-// must exist while it is used. The skin tells it where the forms' windows are (setWindows).
+// The backend of the desktop: real message boxes (MessageDialog), the save-file dialog, modal forms in real
+// nested event loops, the screen cursor as Qt's override cursor, the busy animation, and repainting at once.
+// A QApplication must exist while it is used. The skin tells it where the forms' windows are (setWindows).
 class QtBackend : public ui::Backend {
 public:
     QtBackend();
@@ -23,6 +23,9 @@ public:
     FormWindows* windows() const { return m_windows; }
 
     int showMessage(const ui::MessageRequest& request) override;
+    // Qt's own file dialog (not the platform's, so that it looks and behaves the same everywhere), in
+    // Portuguese; the suffix of the chosen type is added to a name given without one.
+    std::optional<ui::SaveFileChoice> askSaveFile(const ui::SaveFileRequest& request) override;
     void runModal(ui::Form& form) override;
     void setCursor(int cursor) override;
     void setBusyAnimation(bool visible) override;

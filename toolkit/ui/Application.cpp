@@ -141,6 +141,13 @@ int Application::showMessage(const MessageRequest& request) {
     return answer;
 }
 
+std::optional<SaveFileChoice> Application::askSaveFile(const SaveFileRequest& request) {
+    const FormWatch previous(activeForm());
+    auto choice = m_backend->askSaveFile(request);
+    returnTo(previous.form());
+    return choice;
+}
+
 void Application::release(Form& form) {
     // The name is free at once, so that the same action can create the form again under it.
     form.setName({});

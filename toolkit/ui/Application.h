@@ -2,11 +2,13 @@
 
 #include "toolkit/ui/Component.h"
 #include "toolkit/ui/MessageRequest.h"
+#include "toolkit/ui/SaveFileRequest.h"
 #include "toolkit/ui/Signal.h"
 
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,8 @@ public:
     // Shows a message box through the backend; afterwards the form that was active is active again (a
     // top-level form hears onActivate again, a multiple-document child does not).
     int showMessage(const MessageRequest& request);
+    // Shows a save-file dialog through the backend, the active form kept as for a message box.
+    std::optional<SaveFileChoice> askSaveFile(const SaveFileRequest& request);
 
     // Destroys the form once the current user action has ended (at the end of the outermost dispatch).
     // Its name is given up at once: findComponent no longer finds it, and a new form may take the name.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "toolkit/ui/MessageRequest.h"
+#include "toolkit/ui/SaveFileRequest.h"
 
+#include <optional>
 #include <string>
 
 namespace pqv::ui {
@@ -17,6 +19,10 @@ public:
     // Shows a modal message box and waits for the answer: the index of the chosen button, or -1 when the
     // box was closed without choosing.
     virtual int showMessage(const MessageRequest& request) = 0;
+    // Shows a modal dialog that asks where to save a file and waits for the answer: the chosen file (its
+    // suffix completed as withDefaultSuffix does) and file type, or nothing when the user cancelled. The
+    // dialog itself does not ask before replacing a file (askSaveFile does, in the system's language).
+    virtual std::optional<SaveFileChoice> askSaveFile(const SaveFileRequest& request) = 0;
     // Runs the modal loop of a form that is shown modally: handles the user's input (through UserInput,
     // whose dispatch runs form.finishModal() after each action) until form.modalFinished() is true. The
     // form is already visible and active when this is called.

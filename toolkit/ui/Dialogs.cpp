@@ -4,6 +4,8 @@
 #include "toolkit/ui/ModalResult.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace pqv::ui {
 
@@ -153,6 +155,27 @@ int askWithButtons(MessageKind kind, std::string_view caption, std::string_view 
 void showMessage(std::string_view text) {
     auto& app = Application::instance();
     showStandard(MessageKind::Information, app.title(), text, { MessageButton::Ok }, 0);
+}
+
+std::optional<SaveFileChoice> askSaveFile(SaveFileRequest request) {
+    auto& app = Application::instance();
+    while (true) {
+        auto choice = app.askSaveFile(request);
+        if (!choice || !request.confirmOverwrite)
+            return choice;
+        // A folder is not replaced: writing to it fails with its own message.
+        std::error_code error;
+        const auto status = std::filesystem::status(choice->path, error);
+        if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
+            return choice;
+        const int answer =
+            messageDlg("O arquivo \"" + choice->path + "\" já existe. Deseja substituí-lo?",
+                       MessageKind::Confirmation, { MessageButton::Yes, MessageButton::No }, 1);
+        if (answer == ModalResult::Yes)
+            return choice;
+        request.suggestedName = choice->path;
+        request.selectedFilter = choice->filter;
+    }
 }
 
 } // namespace pqv::ui

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "toolkit/ui/MessageRequest.h"
+#include "toolkit/ui/SaveFileRequest.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,5 +50,10 @@ int askWithButtons(MessageKind kind, std::string_view caption, std::string_view 
                    const std::vector<std::string>& buttons, int defaultButton = 0);
 // An information box with OK, captioned by the application's title.
 void showMessage(std::string_view text);
+
+// The save-file dialog: the chosen file and type, or nothing when the user cancelled. When the chosen file
+// exists and the request confirms replacing, the user is asked "O arquivo "…" já existe. Deseja
+// substituí-lo?"; "Não" opens the dialog again at that file.
+std::optional<SaveFileChoice> askSaveFile(SaveFileRequest request);
 
 } // namespace pqv::ui

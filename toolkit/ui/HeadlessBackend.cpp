@@ -16,6 +16,14 @@ void HeadlessBackend::queueModal(std::function<void(Form& form)> steps) {
     m_modalSteps.push_back(std::move(steps));
 }
 
+void HeadlessBackend::queueSaveFile(std::string path, int filter) {
+    m_saveFileAnswers.emplace_back(SaveFileChoice { std::move(path), filter });
+}
+
+void HeadlessBackend::queueSaveFileCancel() {
+    m_saveFileAnswers.emplace_back(std::nullopt);
+}
+
 std::string HeadlessBackend::withoutAccelerators(std::string_view caption) {
     std::string result;
     for (std::size_t i = 0; i < caption.size(); ++i) {
@@ -66,6 +74,31 @@ int HeadlessBackend::showMessage(const MessageRequest& request) {
         throw HeadlessError("Nenhuma resposta programada para a caixa \"" + request.text + "\".");
     }
     m_messages[slot].answer = answer;
+    return answer;
+}
+
+std::optional<SaveFileChoice> HeadlessBackend::askSaveFile(const SaveFileRequest& request) {
+    m_saveFileDialogs.push_back({ request, std::nullopt });
+    const std::size_t slot = m_saveFileDialogs.size() - 1;
+    std::optional<SaveFileChoice> answer;
+    if (m_scriptedUser) {
+        const RecordedSaveFile shown = m_saveFileDialogs[slot];
+        answer = m_scriptedUser->answerSaveFile(shown);
+    } else if (!m_saveFileAnswers.empty()) {
+        answer = std::move(m_saveFileAnswers.front());
+        m_saveFileAnswers.pop_front();
+    } else {
+        throw HeadlessError("Nenhuma resposta programada para o diálogo \"" + request.caption + "\".");
+    }
+    if (answer) {
+        if (answer->filter < 0)
+            answer->filter = request.selectedFilter;
+        if (answer->filter >= static_cast<int>(request.filters.size()) && !request.filters.empty())
+            throw HeadlessError("O diálogo \"" + request.caption + "\" não tem o tipo de arquivo " +
+                                std::to_string(answer->filter) + ".");
+        answer->path = withDefaultSuffix(request, std::move(answer->path), answer->filter);
+    }
+    m_saveFileDialogs[slot].answer = answer;
     return answer;
 }
 

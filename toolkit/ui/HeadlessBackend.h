@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -22,13 +23,22 @@ struct RecordedMessage {
     int answer = -1;
 };
 
-// The scripted user of the headless backend: answers message boxes and works inside modal forms. The
-// scenario runner is one; without one, the backend answers from its queues.
+// A save-file dialog as the headless backend saw it, with the answer it got (nothing: cancelled).
+struct RecordedSaveFile {
+    SaveFileRequest request;
+    std::optional<SaveFileChoice> answer;
+};
+
+// The scripted user of the headless backend: answers message boxes and save dialogs and works inside
+// modal forms. The scenario runner is one; without one, the backend answers from its queues.
 class ScriptedUser {
 public:
     virtual ~ScriptedUser() = default;
     // The index of the button chosen for the box (-1 closes it without choosing).
     virtual int answerMessage(const RecordedMessage& message) = 0;
+    // The file and type chosen in the dialog, as typed (the backend completes the suffix), or nothing to
+    // cancel it.
+    virtual std::optional<SaveFileChoice> answerSaveFile(const RecordedSaveFile& dialog) = 0;
     // Runs the user's steps inside the modal form until form.finishModal() is true.
     virtual void workInModal(Form& form) = 0;
 };
@@ -43,8 +53,10 @@ public:
 // busy animation and repaints, and answers from the scripted user or from queued answers.
 //
 // Without a scripted user: a box takes the next queued answer; with none queued, a box with one button is
-// answered with it and any other box raises HeadlessError. A modal form runs the next queued steps (which
-// act through UserInput) and must have closed when they end, else HeadlessError.
+// answered with it and any other box raises HeadlessError. A save dialog takes the next queued file or
+// cancel, else HeadlessError; the file's suffix is completed as a real dialog does (withDefaultSuffix). A
+// modal form runs the next queued steps (which act through UserInput) and must have closed when they end,
+// else HeadlessError.
 class HeadlessBackend : public Backend {
 public:
     // The next box is answered with the button of this caption ("&Sim" or "Sim": accelerators ignored).
@@ -52,11 +64,17 @@ public:
     // The next box is answered with the button at this index (-1 closes it without choosing).
     void queueAnswerIndex(int index);
     void queueModal(std::function<void(Form& form)> steps);
+    // The next save dialog is answered with this file, of the file type at this index (-1: the type the
+    // dialog chose at first).
+    void queueSaveFile(std::string path, int filter = -1);
+    // The next save dialog is cancelled.
+    void queueSaveFileCancel();
     void setScriptedUser(ScriptedUser* user) { m_scriptedUser = user; }
     bool hasQueuedAnswers() const { return !m_answers.empty(); }
 
     const std::vector<RecordedMessage>& messages() const { return m_messages; }
     void clearMessages() { m_messages.clear(); }
+    const std::vector<RecordedSaveFile>& saveFileDialogs() const { return m_saveFileDialogs; }
     int cursor() const { return m_cursor; }
     const std::vector<int>& cursorHistory() const { return m_cursorHistory; }
     bool busyAnimation() const { return m_busy; }
@@ -64,6 +82,7 @@ public:
     int repaintCount() const { return m_repaints; }
 
     int showMessage(const MessageRequest& request) override;
+    std::optional<SaveFileChoice> askSaveFile(const SaveFileRequest& request) override;
     void runModal(Form& form) override;
     void setCursor(int cursor) override;
     void setBusyAnimation(bool visible) override;
@@ -78,6 +97,8 @@ private:
     std::deque<std::variant<int, std::string>> m_answers;
     std::deque<std::function<void(Form&)>> m_modalSteps;
     std::vector<RecordedMessage> m_messages;
+    std::deque<std::optional<SaveFileChoice>> m_saveFileAnswers;
+    std::vector<RecordedSaveFile> m_saveFileDialogs;
     int m_cursor = 0;
     std::vector<int> m_cursorHistory;
     bool m_busy = false;

@@ -57,6 +57,8 @@ ScenarioResult ScenarioRunner::run(const ScenarioScript& script) {
     m_actionMessages = m_backend.messages().size();
     m_expectedMessages.assign(m_backend.messages().size(), true);
     m_openMessage = nullptr;
+    m_openSaveDialog = nullptr;
+    m_actionSaveDialogs = m_backend.saveFileDialogs().size();
 
     ScenarioResult result;
     m_backend.setScriptedUser(this);
@@ -138,6 +140,8 @@ void ScenarioRunner::runNext() {
             runExpectation(line);
         else if (keyword == "answer" || keyword == "dismiss")
             fail("uma caixa de mensagem aberta para responder", "nenhuma caixa aberta");
+        else if (keyword == "save")
+            fail("um diálogo de salvar arquivo aberto", "nenhum diálogo aberto");
         else
             runAction(line);
     } catch (const std::exception& error) {
@@ -150,6 +154,7 @@ void ScenarioRunner::beginAction(const ScenarioLine& line) {
     m_lastAction = &line;
     m_actionMessages = m_backend.messages().size();
     m_actionBusyShows = m_backend.busyAnimationShows();
+    m_actionSaveDialogs = m_backend.saveFileDialogs().size();
     m_expectedMessages.resize(m_actionMessages, true);
 }
 

@@ -65,6 +65,7 @@ public:
 
 private:
     int answerMessage(const RecordedMessage& message) override;
+    std::optional<SaveFileChoice> answerSaveFile(const RecordedSaveFile& dialog) override;
     void workInModal(Form& form) override;
 
     bool hasNext() const;
@@ -81,6 +82,9 @@ private:
     int rowNumber(const std::string& word);
     int columnIndex(DBGrid& grid, const std::string& word);
     const RecordedMessage* messageToCheck();
+    // The save dialog's expectations ("expect save-dialog", "expect filters"); false for other lines.
+    bool runSaveDialogExpectation(const ScenarioLine& line);
+    const RecordedSaveFile& saveDialogToCheck();
 
     Application& m_application;
     HeadlessBackend& m_backend;
@@ -98,6 +102,9 @@ private:
     std::vector<bool> m_expectedMessages;
     const RecordedMessage* m_openMessage = nullptr;
     std::size_t m_openMessageIndex = 0;
+    // Save dialogs: where the last action's dialogs start, the one open now.
+    std::size_t m_actionSaveDialogs = 0;
+    const RecordedSaveFile* m_openSaveDialog = nullptr;
     // How often the busy animation had been shown when the last action started.
     int m_actionBusyShows = 0;
 };

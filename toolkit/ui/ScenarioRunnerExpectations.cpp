@@ -45,6 +45,8 @@ void ScenarioRunner::runExpectation(const ScenarioLine& line) {
         custom->second(*this, line);
         return;
     }
+    if (runSaveDialogExpectation(line))
+        return;
     auto yesNo = [](bool value, const char* yes, const char* no) {
         return std::string(value ? yes : no);
     };

@@ -57,7 +57,7 @@ TEST_F(InputTest, EveryCommandButtonOfTheScreensAndTheirDialogsShowsAnIcon) {
     for (const char* name :
          { "sbtFiltro", "sbtFecharPesq", "sbtCanFechaPesq", "sbtApagarAval", "sbtIncluir", "sbtAlterar",
            "sbtExcluir", "sbtProcurar", "sbtVerificar", "sbtConfirmar", "sbtCancelar", "sbtImprimir",
-           "sbtAjuda", "sbtFechar", "sbtConfirma", "sbtCancel", "btfSaveOpc", "btfLoadOpc" }) {
+           "sbtAjuda", "sbtFechar", "sbtConfirma", "sbtCancel", "btfSaveOpc", "btfLoadOpc", "sbtExportar" }) {
         ui::SpeedButton button;
         button.setName(name);
         EXPECT_FALSE(Glyphs::forButton(button).isNull()) << name;

@@ -86,6 +86,11 @@ DemoForm::DemoForm() {
     sbtApagar.onClick = [this](Control& sender) {
         sbtApagarClick(sender);
     };
+    sbtExportar.setParent(this);
+    sbtExportar.setHint("Exportar respostas");
+    sbtExportar.onClick = [this](Control& sender) {
+        sbtExportarClick(sender);
+    };
     lblStatus.setParent(this);
 
     pgcPadrao.setParent(this);
@@ -183,6 +188,18 @@ void DemoForm::sbtApagarClick(Control&) {
                                 { "&Item posicionado", "&Todos itens", "&Cancelar" });
     const char* outcomes[] = { "Item", "Todos" };
     lblStatus.setCaption(answer == 0 || answer == 1 ? outcomes[answer] : "Nada");
+}
+
+void DemoForm::sbtExportarClick(Control&) {
+    SaveFileRequest request;
+    request.caption = "Exportar respostas";
+    request.suggestedName = "respostas.xlsx";
+    request.filters = { "Pasta de trabalho do Excel (*.xlsx)", "CSV separado por ponto e vírgula (*.csv)" };
+    const auto choice = askSaveFile(request);
+    lblStatus.setCaption(
+        choice ? choice->path + ": " +
+                     filterDescription(request.filters[static_cast<std::size_t>(choice->filter)])
+               : "Cancelado");
 }
 
 } // namespace pqv::ui::test

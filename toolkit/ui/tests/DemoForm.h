@@ -33,8 +33,9 @@ private:
 };
 
 // The demo form of the scenario examples: a branch panel, a filter button and its menu twin that open
-// the dialog, a page control whose second page holds an answer grid with a pick list and a memo, and an
-// erase button that asks with custom buttons.
+// the dialog, a page control whose second page holds an answer grid with a pick list and a memo, an
+// erase button that asks with custom buttons, and an export button that asks where to save (and only
+// tells what was chosen).
 class DemoForm : public Form {
 public:
     DemoForm();
@@ -50,6 +51,7 @@ public:
     Edit& edtNmFilial = create<Edit>("edtNmFilial");
     SpeedButton& sbtFiltro = create<SpeedButton>("sbtFiltro");
     SpeedButton& sbtApagar = create<SpeedButton>("sbtApagar");
+    SpeedButton& sbtExportar = create<SpeedButton>("sbtExportar");
     Label& lblStatus = create<Label>("lblStatus");
     PageControl& pgcPadrao = create<PageControl>("pgcPadrao");
     TabSheet& tshPadrao = create<TabSheet>("tshPadrao");
@@ -66,6 +68,7 @@ private:
     void medCdFilialChange(Control& sender);
     void sbtFiltroClick(Control& sender);
     void sbtApagarClick(Control& sender);
+    void sbtExportarClick(Control& sender);
     void loadAnswers(bool closed);
 };
 

@@ -268,6 +268,19 @@ std::vector<std::pair<const char*, Figure>> figures() {
           [](QPainter& p) {
               sheetWithArrow(p, green, true);
           } },
+        { "export",
+          [](QPainter& p) {
+              // A spreadsheet with an arrow going out of it.
+              sheet(p, QRectF(3, 3, 18, 24));
+              p.setPen(pen(green, 1.2));
+              for (double y : { 9.0, 14.0, 19.0 })
+                  p.drawLine(QPointF(6, y), QPointF(18, y));
+              p.drawLine(QPointF(10.5, 6), QPointF(10.5, 24));
+              p.setPen(pen(blue, 3.0));
+              p.drawLine(QPointF(15, 22), QPointF(28, 22));
+              p.drawLine(QPointF(23.5, 17.5), QPointF(28, 22));
+              p.drawLine(QPointF(23.5, 26.5), QPointF(28, 22));
+          } },
         { "nav-first",
           [](QPainter& p) {
               bar(p, 7, blue);
