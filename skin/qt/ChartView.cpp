@@ -13,8 +13,10 @@
 #include <QChartView>
 #include <QCursor>
 #include <QHorizontalPercentBarSeries>
+#include <QLabel>
 #include <QLegend>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <cstdio>
@@ -41,16 +43,35 @@ QString shareText(double part, double whole) {
 ChartView::ChartView(FormView& form, ui::Chart& chart)
     : ControlView(form, chart)
     , m_chart(chart)
-    , m_view(new QChartView) {
+    , m_view(new QChartView)
+    , m_legend(new QLabel) {
+    // The chart and its legend below it, on one white ground.
+    auto* box = new QWidget;
+    box->setAutoFillBackground(true);
+    QPalette ground = box->palette();
+    ground.setColor(QPalette::Window, Qt::white);
+    box->setPalette(ground);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_legend);
+
     m_view->setRenderHint(QPainter::Antialiasing);
-    QLegend* legend = m_view->chart()->legend();
-    legend->setAlignment(Qt::AlignBottom);
-    legend->setShowToolTips(true);
-    QFont small = legend->font();
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->chart()->legend()->hide();
+    m_view->chart()->setBackgroundRoundness(0);
+    m_view->chart()->setMargins(QMargins(4, 4, 4, 0));
+
+    m_legend->setObjectName(QStringLiteral("legenda"));
+    m_legend->setTextFormat(Qt::RichText);
+    m_legend->setWordWrap(true);
+    m_legend->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_legend->setContentsMargins(8, 2, 8, 6);
+    QFont small = m_legend->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
-    legend->setFont(small);
-    m_view->chart()->setMargins(QMargins(4, 4, 4, 4));
-    setWidget(m_view);
+    m_legend->setFont(small);
+    setWidget(box);
 }
 
 void ChartView::syncCaption() {
@@ -65,6 +86,7 @@ void ChartView::syncRows() {
         chart->removeAxis(axis);
         delete axis;
     }
+    fillLegend();
     if (m_chart.categories().empty())
         return;
 
@@ -122,6 +144,20 @@ void ChartView::syncRows() {
     shares->setLabelFormat(QStringLiteral("%d%%"));
     chart->addAxis(shares, Qt::AlignBottom);
     bars->attachAxis(shares);
+}
+
+void ChartView::fillLegend() {
+    // Each entry, a colour mark and the answer's name, stays whole on its line; lines break between entries.
+    QStringList entries;
+    if (!m_chart.categories().empty()) {
+        for (const auto& series : m_chart.series())
+            entries << QStringLiteral(
+                           "<span style=\"white-space:nowrap\"><span style=\"color:%1\">&#9632;</span>"
+                           "&nbsp;%2</span>")
+                           .arg(shadeColor(series.shade).name(), toQString(series.name).toHtmlEscaped());
+    }
+    m_legend->setText(entries.join(QStringLiteral(" &nbsp;&nbsp; ")));
+    m_legend->setVisible(!entries.isEmpty());
 }
 
 } // namespace pqv::skin

@@ -4,6 +4,7 @@
 
 class QChart;
 class QChartView;
+class QLabel;
 
 namespace pqv::ui {
 class Chart;
@@ -14,7 +15,8 @@ namespace pqv::skin {
 // A chart of horizontal 100% stacked bars drawn with Qt Charts: the model's categories top to bottom, one
 // bar set per series in its order, coloured from green (the first answer of a scale) to red (the last),
 // a legend below, the series' value and share in a tool tip on hover. A click on a bar's part is the
-// user's choice of it in the model.
+// user's choice of it in the model. The legend is a text of its own under the chart, which wraps to as many
+// lines as the answers' names need: Qt's legend keeps to one line and cuts the names short.
 class ChartView : public ControlView {
 public:
     ChartView(FormView& form, ui::Chart& chart);
@@ -24,8 +26,11 @@ protected:
     void syncRows() override;
 
 private:
+    void fillLegend();
+
     ui::Chart& m_chart;
     QChartView* m_view;
+    QLabel* m_legend;
 };
 
 } // namespace pqv::skin

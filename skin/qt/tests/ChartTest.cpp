@@ -8,6 +8,9 @@
 #include <QBarSet>
 #include <QChartView>
 #include <QHorizontalPercentBarSeries>
+#include <QLabel>
+#include <QLegend>
+#include <QTextDocument>
 
 namespace pqv::skin::test {
 namespace {
@@ -38,7 +41,7 @@ TEST_F(ChartTest, BarsAndSeriesAreDrawnAsBarSetsAndAClickChoosesThePartInTheMode
     });
     settle();
 
-    auto* view = qobject_cast<QChartView*>(widgetOf(form.chart));
+    auto* view = widgetOf(form.chart)->findChild<QChartView*>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->chart()->title(), QStringLiteral("Respostas por indicador"));
     ASSERT_EQ(view->chart()->series().size(), 1);
@@ -65,6 +68,53 @@ TEST_F(ChartTest, BarsAndSeriesAreDrawnAsBarSetsAndAClickChoosesThePartInTheMode
     app.dispatch([&] { form.chart.clear(); });
     settle();
     EXPECT_TRUE(view->chart()->series().isEmpty());
+    EXPECT_FALSE(widgetOf(form.chart)->findChild<QLabel*>(QStringLiteral("legenda"))->isVisible());
+}
+
+TEST_F(ChartTest, TheLegendShowsEveryAnswersNameWholeOnAsManyLinesAsItNeeds) {
+    // As many answers as the demo's scales have, on a chart as wide as the results screen gives it.
+    ChartForm& form = shownForm<ChartForm>("frmChart");
+    app.dispatch([&] { form.setBounds({ 0, 0, 960, 300 }); });
+    const std::vector<std::string> names { "Excelente",
+                                           "Ótimo",
+                                           "Bom",
+                                           "Regular",
+                                           "Ruim",
+                                           "Adequado",
+                                           "Parcial",
+                                           "Inadequado",
+                                           "Muito satisfeito",
+                                           "Satisfeito",
+                                           "Indiferente",
+                                           "Insatisfeito",
+                                           "Muito insatisfeito",
+                                           "Não se aplica",
+                                           "Sim",
+                                           "Talvez",
+                                           "Não",
+                                           "<Sem & escala>" };
+    std::vector<ui::Chart::Series> series;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        series.push_back({ names[i], static_cast<double>(i) / static_cast<double>(names.size() - 1), { 1 } });
+    app.dispatch([&] { form.chart.setData({ "Pontualidade" }, series); });
+    settle();
+
+    auto* view = widgetOf(form.chart)->findChild<QChartView*>();
+    auto* legend = widgetOf(form.chart)->findChild<QLabel*>(QStringLiteral("legenda"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(legend, nullptr);
+    // Qt's own legend, which keeps to one line and cuts the names short, is not shown.
+    EXPECT_FALSE(view->chart()->legend()->isVisible());
+    EXPECT_TRUE(legend->isVisible());
+    QTextDocument shown;
+    shown.setHtml(legend->text());
+    const QString text = shown.toPlainText();
+    for (const std::string& name : names)
+        EXPECT_TRUE(text.contains(QString::fromStdString(name))) << name;
+    // The legend has the height its lines need at its width, more than one line here.
+    EXPECT_GE(legend->height(), legend->heightForWidth(legend->width()));
+    EXPECT_GT(legend->heightForWidth(legend->width()), 2 * legend->fontMetrics().height());
+    EXPECT_GT(view->height(), legend->height());
 }
 
 } // namespace
