@@ -27,11 +27,10 @@ unsigned ServerProgram::storeWorkerCount(SqlDialect dialect) const {
     if (m_options.storeWorkers > 0)
         return m_options.storeWorkers;
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    // PostgreSQL flushes the commits of concurrent transactions together, so it gains from many in
-    // flight; SQLite writes one transaction at a time (the writers' calls are committed in groups), and
-    // its readers are bound by the processors.
+    // PostgreSQL flushes the commits of concurrent transactions together, and SQLite commits the writing
+    // calls that wait in groups: both gain from many calls in flight.
     return dialect == SqlDialect::Postgres ? std::clamp(4 * processors, 16u, 64u)
-                                           : std::clamp(2 * processors, 8u, 32u);
+                                           : std::clamp(4 * processors, 8u, 64u);
 }
 
 unsigned ServerProgram::sessionThreadCount() const {
@@ -44,8 +43,13 @@ unsigned ServerProgram::sessionThreadCount() const {
 void ServerProgram::initialize() {
     const StoreLocation location = StoreLocation::parse(m_options.database);
     m_dialect = location.dialect();
-    // One connection more than workers, so that a call never waits for a connection.
-    m_store = location.open(storeWorkerCount(m_dialect) + 1);
+    // PostgreSQL: one connection more than workers, so that a call never waits for one. SQLite: a writing
+    // call waits for its group without a connection of its own, and readers beyond the processors gain
+    // nothing, so fewer connections (each with its page cache) serve as well.
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = storeWorkerCount(m_dialect);
+    m_store = location.open(
+        (m_dialect == SqlDialect::Postgres ? workers : std::min({ workers, 2 * processors, 32u })) + 1);
     const std::string where =
         location.dialect() == SqlDialect::Sqlite ? "SQLite " + location.target() : "PostgreSQL";
     // Several servers may start on one store at once: one at a time sets it up, and one that only serves
