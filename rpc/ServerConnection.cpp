@@ -254,7 +254,11 @@ std::optional<ServerConnection::AfterSend> ServerConnection::runOff(WorkerPool* 
                                     asio::post(self->m_socket.get_executor(),
                                                [self, result = work(), done = std::move(done)]() mutable {
                                                    self->m_waiting = false;
-                                                   self->resume(done(std::move(result)));
+                                                   // Closed meanwhile (its room taken, or its peer
+                                                   // gone): the result has no one to go to.
+                                                   if (!self->m_closing) {
+                                                       self->resume(done(std::move(result)));
+                                                   }
                                                });
                                 },
                                  [self] {
