@@ -16,6 +16,7 @@
 #include "toolkit/ui/ScenarioRunnerText.h"
 #include "toolkit/ui/TabSheet.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 
@@ -316,50 +317,48 @@ int ScenarioRunner::answerMessage(const RecordedMessage& message) {
     m_openMessageIndex = m_backend.messages().size() - 1;
     m_expectedMessages.resize(m_backend.messages().size(), false);
     int answer = -1;
-    while (true) {
-        bool boxStep = false;
-        if (hasNext()) {
-            std::string keyword = lower(peek().words[0]);
-            boxStep = keyword == "expect" || keyword == "answer" || keyword == "dismiss";
+    if (const ScenarioLine* line = nextAnswer({ "answer", "dismiss" })) {
+        if (lower(line->words[0]) == "dismiss") {
+            requireWords(*line, 1, 1, "dismiss");
+        } else {
+            requireWords(*line, 2, 2, "answer \"botão\"");
+            answer = HeadlessBackend::findButton(message.buttons, line->words[1]);
+            if (answer < 0)
+                fail("um botão " + quoted(line->words[1]), "os botões " + quotedList(message.buttons));
         }
-        if (!boxStep) {
-            if (message.buttons.size() == 1) {
-                answer = 0;
-                break;
-            }
-            if (hasNext())
-                m_current = &peek();
-            fail("uma resposta (answer) à caixa " + quoted(message.text) + " com os botões " +
-                     quotedList(message.buttons),
-                 hasNext() ? "outro passo" : "o fim do cenário");
-        }
-        const ScenarioLine& line = m_script->lines()[m_next++];
-        m_current = &line;
-        ++m_stepsRun;
-        const std::string keyword = lower(line.words[0]);
-        if (keyword == "expect") {
-            try {
-                runExpectation(line);
-            } catch (const std::exception& error) {
-                fail("a expectativa verificada", std::string("o erro ") + quoted(error.what()));
-            }
-            continue;
-        }
-        if (keyword == "dismiss") {
-            requireWords(line, 1, 1, "dismiss");
-            answer = -1;
-            break;
-        }
-        requireWords(line, 2, 2, "answer \"botão\"");
-        answer = HeadlessBackend::findButton(message.buttons, line.words[1]);
-        if (answer < 0)
-            fail("um botão " + quoted(line.words[1]), "os botões " + quotedList(message.buttons));
-        break;
+    } else if (message.buttons.size() == 1) {
+        answer = 0;
+    } else {
+        if (hasNext())
+            m_current = &peek();
+        fail("uma resposta (answer) à caixa " + quoted(message.text) + " com os botões " +
+                 quotedList(message.buttons),
+             hasNext() ? "outro passo" : "o fim do cenário");
     }
     m_expectedMessages.resize(m_backend.messages().size(), false);
     m_openMessage = savedMessage;
     m_openMessageIndex = savedIndex;
     return answer;
+}
+
+const ScenarioLine* ScenarioRunner::nextAnswer(std::initializer_list<std::string_view> answers) {
+    while (hasNext()) {
+        const std::string keyword = lower(peek().words[0]);
+        const bool isAnswer = std::find(answers.begin(), answers.end(), keyword) != answers.end();
+        if (keyword != "expect" && !isAnswer)
+            return nullptr;
+        const ScenarioLine& line = m_script->lines()[m_next++];
+        m_current = &line;
+        ++m_stepsRun;
+        if (isAnswer)
+            return &line;
+        try {
+            runExpectation(line);
+        } catch (const std::exception& error) {
+            fail("a expectativa verificada", std::string("o erro ") + quoted(error.what()));
+        }
+    }
+    return nullptr;
 }
 
 void ScenarioRunner::workInModal(Form& form) {

@@ -5,8 +5,10 @@
 #include "toolkit/ui/UserInput.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pqv::ui {
@@ -69,6 +71,9 @@ private:
     void workInModal(Form& form) override;
 
     bool hasNext() const;
+    // Inside a box or a dialog: runs the expect lines that come next and takes the line after them when it
+    // is one of the answers (by keyword); null when another line, or the end, comes instead.
+    const ScenarioLine* nextAnswer(std::initializer_list<std::string_view> answers);
     const ScenarioLine& peek() const;
     void runNext();
     void runAction(const ScenarioLine& line);

@@ -3,8 +3,6 @@
 
 #include "toolkit/ui/ScenarioRunnerText.h"
 
-#include <exception>
-
 namespace pqv::ui {
 
 using namespace scenario;
@@ -26,39 +24,25 @@ std::optional<SaveFileChoice> ScenarioRunner::answerSaveFile(const RecordedSaveF
     const RecordedSaveFile* savedDialog = m_openSaveDialog;
     m_openSaveDialog = &dialog;
     std::optional<SaveFileChoice> answer;
-    while (true) {
-        const std::string keyword = hasNext() ? lower(peek().words[0]) : std::string();
-        if (keyword != "expect" && keyword != "save" && keyword != "dismiss") {
-            if (hasNext())
-                m_current = &peek();
-            fail("uma resposta (save ou dismiss) ao diálogo " + quoted(dialog.request.caption),
-                 hasNext() ? "outro passo" : "o fim do cenário");
-        }
-        const ScenarioLine& line = m_script->lines()[m_next++];
-        m_current = &line;
-        ++m_stepsRun;
-        if (keyword == "expect") {
-            try {
-                runExpectation(line);
-            } catch (const std::exception& error) {
-                fail("a expectativa verificada", std::string("o erro ") + quoted(error.what()));
-            }
-            continue;
-        }
-        if (keyword == "dismiss") {
-            requireWords(line, 1, 1, "dismiss");
-            break;
-        }
-        requireWords(line, 2, 3, "save \"arquivo\" [\"tipo de arquivo\"]");
-        SaveFileChoice choice { line.words[1], -1 };
-        if (line.words.size() == 3) {
-            choice.filter = filterIndex(dialog.request, line.words[2]);
+    const ScenarioLine* line = nextAnswer({ "save", "dismiss" });
+    if (!line) {
+        if (hasNext())
+            m_current = &peek();
+        fail("uma resposta (save ou dismiss) ao diálogo " + quoted(dialog.request.caption),
+             hasNext() ? "outro passo" : "o fim do cenário");
+    }
+    if (lower(line->words[0]) == "dismiss") {
+        requireWords(*line, 1, 1, "dismiss");
+    } else {
+        requireWords(*line, 2, 3, "save \"arquivo\" [\"tipo de arquivo\"]");
+        SaveFileChoice choice { line->words[1], -1 };
+        if (line->words.size() == 3) {
+            choice.filter = filterIndex(dialog.request, line->words[2]);
             if (choice.filter < 0)
-                fail("o tipo de arquivo " + quoted(line.words[2]),
+                fail("o tipo de arquivo " + quoted(line->words[2]),
                      "os tipos " + quotedList(dialog.request.filters));
         }
         answer = std::move(choice);
-        break;
     }
     m_openSaveDialog = savedDialog;
     return answer;

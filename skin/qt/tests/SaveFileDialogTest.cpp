@@ -50,6 +50,7 @@ struct SeenDialog {
     QString name;
     QString accept;
     QString reject;
+    QString renamed;
 };
 
 TEST_F(SaveFileDialogTest, TheUserTypesANameAndPicksTheCsvTypeAndGetsThatFile) {
@@ -63,7 +64,8 @@ TEST_F(SaveFileDialogTest, TheUserTypesANameAndPicksTheCsvTypeAndGetsThatFile) {
                  dialog->directory().absolutePath(),
                  {},
                  dialog->labelText(QFileDialog::Accept),
-                 dialog->labelText(QFileDialog::Reject) };
+                 dialog->labelText(QFileDialog::Reject),
+                 {} };
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(name, nullptr);
@@ -71,6 +73,7 @@ TEST_F(SaveFileDialogTest, TheUserTypesANameAndPicksTheCsvTypeAndGetsThatFile) {
         seen.name = name->text();
         // The next type, chosen with the keyboard as the user does; then the name, and Enter.
         QTest::keyClick(types, Qt::Key_Down);
+        seen.renamed = name->text();
         name->selectAll();
         name->insert(QStringLiteral("saída"));
         QTest::keyClick(name, Qt::Key_Return);
@@ -84,6 +87,8 @@ TEST_F(SaveFileDialogTest, TheUserTypesANameAndPicksTheCsvTypeAndGetsThatFile) {
     EXPECT_EQ(seen.name, QStringLiteral("resultados.xlsx"));
     EXPECT_EQ(seen.accept, QStringLiteral("&Salvar"));
     EXPECT_EQ(seen.reject, QStringLiteral("Cancelar"));
+    // Choosing another type gives the proposed name that type's suffix.
+    EXPECT_EQ(seen.renamed, QStringLiteral("resultados.csv"));
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->path, (folder / "saída.csv").string());
     EXPECT_EQ(choice->filter, 1);
