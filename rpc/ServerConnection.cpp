@@ -293,6 +293,10 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleSessionStart(
         encode(Message::sessionRefused(*refusal));
         return AfterSend::Close;
     }
+    // Its session start has come whole: it is no longer a silent or slow peer, and waits for its check
+    // (however many others do) outside the budget of connections without a session.
+    m_context->pending.leave(m_pendingTicket);
+    m_pendingTicket = 0;
     const auto check = [context = m_context, operatorCode = message.operatorCode(), secret = message.secret(),
                         address] {
         try {

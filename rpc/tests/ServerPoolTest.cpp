@@ -82,6 +82,25 @@ TEST(ServerPools, loginsBeyondThePoolWaitTheirTurnAndNoneIsRefused) {
         EXPECT_EQ(login.get(), Variant(TestServer::GoodOperator));
 }
 
+TEST(ServerPools, sessionStartsBeingCheckedAreNotTakenForSilentPeers) {
+    // Room for 2 connections without a session; 5 session starts whose checks take long.
+    ServerSettings settings = pooled(2, 1, 5);
+    settings.maxConnectionsBeforeSession = 2;
+    TestServer server(settings);
+    std::vector<std::unique_ptr<RawConnection>> starting;
+    for (long k = 1; k <= 5; ++k) {
+        starting.push_back(std::make_unique<RawConnection>(server.port()));
+        startRawSession(*starting.back(), TestServer::HeldOperator);
+        ASSERT_TRUE(server.waitUntilHeld(k));
+    }
+    server.release();
+    // Each gets the answer of its check, none a notice that its room was taken.
+    for (auto& raw : starting) {
+        const Message answer = nextMessage(*raw);
+        EXPECT_EQ(answer.kind(), Message::Kind::SessionAnswer);
+    }
+}
+
 TEST(ServerPools, stopAnswersTheCallInProgressAndTellsTheCallsNotStartedThatTheServerIsStopping) {
     TestServer server(pooled(2, 1, 1));
     RawConnection running(server.port());
