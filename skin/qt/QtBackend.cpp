@@ -3,6 +3,7 @@
 #include "skin/qt/BusyIndicator.h"
 #include "skin/qt/FormWindows.h"
 #include "skin/qt/MessageDialog.h"
+#include "skin/qt/SaveFileDialog.h"
 #include "skin/qt/Texts.h"
 
 #include "toolkit/ui/Application.h"
@@ -10,16 +11,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace pqv::skin {
@@ -82,49 +78,12 @@ int QtBackend::showMessage(const ui::MessageRequest& request) {
 }
 
 std::optional<ui::SaveFileChoice> QtBackend::askSaveFile(const ui::SaveFileRequest& request) {
-    QFileDialog dialog(windowForDialogs(), toQString(request.caption));
-    dialog.setObjectName(QStringLiteral("dlgSalvarArquivo"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // The model asks before a file is replaced, in the system's language.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Salvar em:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Salvar"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-
-    QStringList filters;
-    for (const std::string& filter : request.filters)
-        filters << toQString(filter);
-    const int first =
-        std::clamp(request.selectedFilter, 0, std::max(0, static_cast<int>(filters.size()) - 1));
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.at(first));
-    }
-    // A bare name is proposed in the documents folder; a path, in its own folder.
-    const QString suggested = toQString(request.suggestedName);
-    if (suggested.contains(QLatin1Char('/'))) {
-        dialog.setDirectory(QFileInfo(suggested).absolutePath());
-    } else {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        dialog.setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
-    }
-    dialog.selectFile(QFileInfo(suggested).fileName());
-
     if (m_overrideSet)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    auto choice = runSaveFileDialog(windowForDialogs(), request);
     if (m_overrideSet)
         QApplication::restoreOverrideCursor();
-    const QStringList files = dialog.selectedFiles();
-    if (!accepted || files.isEmpty())
-        return std::nullopt;
-    const int chosen = filters.isEmpty() ? 0 : static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-    const int filter = chosen < 0 ? first : chosen;
-    return ui::SaveFileChoice { ui::withDefaultSuffix(request, toUtf8(files.front()), filter), filter };
+    return choice;
 }
 
 void QtBackend::runModal(ui::Form& form) {

@@ -23,8 +23,7 @@ public:
     FormWindows* windows() const { return m_windows; }
 
     int showMessage(const ui::MessageRequest& request) override;
-    // Qt's own file dialog (not the platform's, so that it looks and behaves the same everywhere), in
-    // Portuguese; the suffix of the chosen type is added to a name given without one.
+    // SaveFileDialog, over the active window.
     std::optional<ui::SaveFileChoice> askSaveFile(const ui::SaveFileRequest& request) override;
     void runModal(ui::Form& form) override;
     void setCursor(int cursor) override;

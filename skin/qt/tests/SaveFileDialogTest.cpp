@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,9 +52,12 @@ struct SeenDialog {
     QString accept;
     QString reject;
     QString renamed;
+    QStringList columns;
+    QString kind;
 };
 
 TEST_F(SaveFileDialogTest, TheUserTypesANameAndPicksTheCsvTypeAndGetsThatFile) {
+    std::filesystem::create_directory(folder / "anteriores");
     SeenDialog seen;
     whenModal([&](QWidget& modal) {
         auto* dialog = qobject_cast<QFileDialog*>(&modal);
@@ -65,12 +69,21 @@ TEST_F(SaveFileDialogTest, TheUserTypesANameAndPicksTheCsvTypeAndGetsThatFile) {
                  {},
                  dialog->labelText(QFileDialog::Accept),
                  dialog->labelText(QFileDialog::Reject),
+                 {},
+                 {},
                  {} };
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(name, nullptr);
         ASSERT_NE(types, nullptr);
         seen.name = name->text();
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        for (int column = 0; column < 4; ++column)
+            seen.columns << list->model()->headerData(column, Qt::Horizontal).toString();
+        // The file list is read in the background: the folder shows once it is there.
+        if (QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 5000))
+            seen.kind = list->model()->index(0, 2, list->rootIndex()).data().toString();
         // The next type, chosen with the keyboard as the user does; then the name, and Enter.
         QTest::keyClick(types, Qt::Key_Down);
         seen.renamed = name->text();
@@ -87,6 +100,9 @@ TEST_F(SaveFileDialogTest, TheUserTypesANameAndPicksTheCsvTypeAndGetsThatFile) {
     EXPECT_EQ(seen.name, QStringLiteral("resultados.xlsx"));
     EXPECT_EQ(seen.accept, QStringLiteral("&Salvar"));
     EXPECT_EQ(seen.reject, QStringLiteral("Cancelar"));
+    EXPECT_EQ(seen.columns, (QStringList { QStringLiteral("Nome"), QStringLiteral("Tamanho"),
+                                           QStringLiteral("Tipo"), QStringLiteral("Data de modificação") }));
+    EXPECT_EQ(seen.kind, QStringLiteral("Pasta"));
     // Choosing another type gives the proposed name that type's suffix.
     EXPECT_EQ(seen.renamed, QStringLiteral("resultados.csv"));
     ASSERT_TRUE(choice);
