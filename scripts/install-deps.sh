@@ -14,7 +14,7 @@ packages=(
     libsodium-dev
     libssl-dev
     clang libclang-rt-14-dev
-    qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core
+    qt6-base-dev qt6-translations-l10n libgl-dev xvfb xauth fonts-dejavu-core
     libxlsxwriter-dev python3-openpyxl qt6-charts-dev libqt6opengl6-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then

@@ -5,6 +5,7 @@
 #include "host/qt/WaitingWindowShot.h"
 
 #include "skin/qt/QtBackend.h"
+#include "skin/qt/QtTranslations.h"
 #include "skin/qt/Skin.h"
 
 #include "toolkit/ui/Application.h"
@@ -42,6 +43,7 @@ int runDesktop(int& argc, char** argv, ui::Application& application, const Deskt
         QFont font = QApplication::font();
         font.setPointSize(8);
         QApplication::setFont(font);
+        skin::installPortugueseQtTexts(*own);
     }
 
     skin::QtBackend backend;
