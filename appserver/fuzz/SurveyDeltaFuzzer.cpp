@@ -32,11 +32,11 @@ void require(bool condition) {
         std::abort();
 }
 
-// The server object over a store with the survey world, made once for the whole run.
+// The server object over a store with the survey world.
 struct World {
     testing::TestStore store { testing::TestStore::Kind::Sqlite, 1 };
-    std::FILE* logStream { std::fopen("/dev/null", "w") };
-    CallLog log { logStream };
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> logStream { std::fopen("/dev/null", "w"), &std::fclose };
+    CallLog log { logStream.get() };
     RdmPesqSatisf module { store.store(), log };
     rpc::MethodRegistry methods;
     const rpc::MethodRegistry::Method* setPesqSatisf { nullptr };

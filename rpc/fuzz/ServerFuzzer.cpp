@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -91,8 +92,13 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            fail("connect failed");
+        if (::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            std::perror("connect");
+            std::abort();
+        }
+        // Closed with a reset: millions of connections leave no TIME_WAIT behind to run out of ports.
+        linger reset { 1, 0 };
+        ::setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     }
     ~Peer() { ::close(m_socket); }
     Peer(const Peer&) = delete;
