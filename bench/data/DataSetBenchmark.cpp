@@ -259,6 +259,36 @@ void readPacketRows(benchmark::State& state) {
     }
 }
 
+// A delta that declares 40,000 fields (what a hostile client may send), one row: decoded with its checks
+// (names repeated in any case, types, sizes), against msgpack-cxx unpacking the same bytes.
+const std::string& manyFieldsPacket() {
+    static const std::string bytes = [] {
+        std::vector<FieldDef> fields;
+        for (int i = 0; i < 40000; ++i)
+            fields.push_back({ "CAMPO" + std::to_string(i), FieldType::Integer, 0, 0 });
+        PacketBuilder builder(fields);
+        builder.beginRow();
+        for (int i = 0; i < 40000; ++i)
+            builder.addInteger(i);
+        builder.endRow();
+        return builder.finish().encode();
+    }();
+    return bytes;
+}
+
+void decodeManyFields(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Packet::decode(manyFieldsPacket()).fieldCount());
+}
+
+void unpackManyFieldsWithMsgpack(benchmark::State& state) {
+    const std::string& bytes = manyFieldsPacket();
+    for (auto _ : state) {
+        msgpack::object_handle handle = msgpack::unpack(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(handle.get().via.array.size);
+    }
+}
+
 // Records the real time of every benchmark (milliseconds) while printing as usual.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
@@ -303,6 +333,8 @@ BENCHMARK(loadAndReadEveryField)->Unit(benchmark::kMillisecond);
 BENCHMARK(zeroCopyUnpackAndVisitEveryValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(readRowsNotCurrent)->Unit(benchmark::kMillisecond);
 BENCHMARK(readPacketRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeManyFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(unpackManyFieldsWithMsgpack)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeWithMsgpack)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -334,6 +366,9 @@ int main(int argc, char** argv) {
         printFigure("every data field of 10000 rows that are not current (displayTextAt)",
                     ms["readRowsNotCurrent"], "ms", "the same values read from the packet",
                     ms["readPacketRows"]);
+    if (ms.count("decodeManyFields") && ms.count("unpackManyFieldsWithMsgpack"))
+        printFigure("decode of a packet declaring 40000 fields, with its checks", ms["decodeManyFields"],
+                    "ms", "msgpack-cxx unpack of the same bytes", ms["unpackManyFieldsWithMsgpack"]);
     printFigure("data set memory per quote row", memoryPerRow(), "bytes", "raw field values",
                 static_cast<double>(workload().rawValueBytes) / rowCount);
     return 0;
