@@ -9,6 +9,8 @@
 // - 64 clients saving answers for 10 seconds on SQLite and on PostgreSQL (a cluster of its own with full
 //   durability): calls per second and the 99th-percentile latency.
 // The million-quote store is made once and kept in the build folder (PQV_BENCH_CACHE_DIR).
+#include "LoadClients.h"
+
 #include "appserver/auth/SessionSecret.h"
 #include "appserver/demo/DemoCatalog.h"
 #include "appserver/remote/CallLog.h"
@@ -486,76 +488,6 @@ WriteStore& writeStore() {
     return store;
 }
 
-// One client saving answers of one indicator of one quote, alternating between two allowed answers; each
-// delta's original values are what the previous save stored.
-class AnswerSaver {
-public:
-    AnswerSaver(const ServedStore& served, const Quote& quote, const Indicator& indicator,
-                std::vector<AllowedAnswer> answers)
-        : m_client(served.connect())
-        , m_quote(quote)
-        , m_indicator(indicator)
-        , m_answers(std::move(answers)) {
-        const auto sheet = served.store->surveyItems({ quote.branchCode, quote.number });
-        for (const auto& item : sheet)
-            if (item.indicatorKey == indicator.key)
-                m_stored = item;
-    }
-
-    void save() {
-        const AllowedAnswer& next = m_answers[m_turn++ % 2];
-        pqv::data::PacketBuilder builder(SurveyPackets::surveySheetFields());
-        const std::vector<pqv::data::Value> original { m_stored.treeCode,     "",
-                                                       m_stored.indicatorKey, m_stored.indicatorText,
-                                                       m_stored.answerCode,   m_stored.answerText,
-                                                       m_stored.branchCode,   m_stored.quoteNumber,
-                                                       m_stored.clientCode,   m_stored.rangeStart,
-                                                       m_stored.observation,  m_stored.operatorCode };
-        builder.appendRow(original, pqv::data::UpdateStatus::Unmodified);
-        std::vector<pqv::data::Value> modified(original.size(), pqv::data::Value::unassigned());
-        modified[4] = next.code;
-        modified[5] = next.text;
-        modified[11] = benchOperator;
-        builder.appendRow(modified, pqv::data::UpdateStatus::Modified);
-        valueOf(m_client->call("SetPesqSatisf", { pqv::rpc::EncodedPacket { builder.finish().encode() } }));
-        m_stored.answerCode = next.code;
-        m_stored.answerText = next.text;
-        m_stored.operatorCode = benchOperator;
-    }
-
-private:
-    std::unique_ptr<pqv::rpc::Client> m_client;
-    Quote m_quote;
-    Indicator m_indicator;
-    std::vector<AllowedAnswer> m_answers;
-    SurveyItem m_stored;
-    std::size_t m_turn { 0 };
-};
-
-// The quotes of a store whose surveys take answers (not started or pending), first `count` of them.
-std::vector<Quote> openQuotes(Store& store, std::size_t count) {
-    QuoteFilter filter;
-    filter.statuses = { SurveyStatus::NotStarted, SurveyStatus::Pending };
-    std::vector<Quote> quotes;
-    for (const auto& branch : DemoCatalog::generate().branches) {
-        filter.branchCode = branch.code;
-        for (const auto& entry : store.quotes(filter)) {
-            quotes.push_back(entry.quote);
-            if (quotes.size() == count)
-                return quotes;
-        }
-    }
-    throw std::runtime_error("the store has too few open surveys");
-}
-
-std::unique_ptr<AnswerSaver> saverFor(const ServedStore& served, const Quote& quote) {
-    const Catalog catalog = DemoCatalog::generate();
-    const Indicator& indicator = catalog.indicators.front();
-    auto answers = served.store->allowedAnswers(indicator.key);
-    answers.resize(2);
-    return std::make_unique<AnswerSaver>(served, quote, indicator, answers);
-}
-
 // A bare single-row transaction: the statement that records an answer, alone, with the same settings.
 class BareAnswerWriter {
 public:
@@ -595,14 +527,15 @@ private:
 
 void setPesqSatisfOneAnswer(benchmark::State& state) {
     WriteStore& world = writeStore();
-    const auto quotes = openQuotes(*world.served->store, 2);
-    auto saver = saverFor(*world.served, quotes[0]);
+    const auto quotes = pqv::bench::openQuotes(*world.served->store, 2);
+    pqv::bench::AnswerSaver saver({ world.served->server->port(), world.served->secret },
+                                  *world.served->store, quotes[0]);
     const std::string indicator = DemoCatalog::generate().indicators.front().key;
     auto answers = world.served->store->allowedAnswers(indicator);
     answers.resize(2);
     BareAnswerWriter bare(world.path, quotes[1], indicator, answers);
     runPaired(
-        state, "setPesqSatisf", [&] { saver->save(); }, [&] { bare.write(); });
+        state, "setPesqSatisf", [&] { saver.save(); }, [&] { bare.write(); });
 }
 
 } // namespace
