@@ -1,3 +1,4 @@
+#include "appserver/program/ServerOptions.h"
 #include "appserver/remote/RdmPesqSatisf.h"
 #include "appserver/setup/HostSettingsFile.h"
 #include "appserver/tests/support/ServerProcess.h"
@@ -29,6 +30,39 @@ TEST(ServerProgramTest, HelpShowsTheCommandLine) {
     ServerProcess server({ "--help" });
     EXPECT_EQ(server.stop(0), 0);
     EXPECT_THAT(server.output(), HasSubstr("Uso: pqv31400-server --db sqlite:CAMINHO | postgresql://..."));
+}
+
+// Each option the command line takes has a line of its own in the help, which says what it does.
+TEST(ServerProgramTest, HelpDescribesEveryOptionTheCommandLineTakes) {
+    struct Case {
+        std::string option;
+        std::vector<std::string> arguments; // a command line that uses it, after --db
+    };
+    const std::vector<Case> cases {
+        { "--db", {} },
+        { "--listen", { "--listen", "127.0.0.1:0" } },
+        { "--init-demo", { "--init-demo" } },
+        { "--demo-size", { "--init-demo", "--demo-size", "10000000" } },
+        { "--host-settings", { "--init-demo", "--host-settings", "h.conf" } },
+        { "--secret-from", { "--init-demo", "--host-settings", "h.conf", "--secret-from", "o.conf" } },
+        { "--init-only", { "--init-demo", "--init-only" } },
+        { "--setup-wait", { "--setup-wait", "0" } },
+        { "--threads", { "--threads", "4" } },
+        { "--store-workers", { "--store-workers", "8" } },
+        { "--session-threads", { "--session-threads", "1" } },
+        { "--max-connections", { "--max-connections", "256" } },
+        { "--idle-timeout", { "--idle-timeout", "1800" } },
+        { "--tls-cert", { "--tls-cert", "c.pem", "--tls-key", "k.pem" } },
+        { "--insecure-plaintext", { "--listen", "0.0.0.0:0", "--insecure-plaintext" } },
+    };
+    ServerProcess server({ "--help" });
+    ASSERT_EQ(server.stop(0), 0);
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments { "--db", "sqlite:/tmp/x.db" };
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_NO_THROW(ServerOptions::parse(arguments)) << c.option;
+        EXPECT_THAT(server.output(), ::testing::ContainsRegex("\n  " + c.option + "[ ,]")) << c.option;
+    }
 }
 
 TEST(ServerProgramTest, BadCommandLinesAreRefusedNamingTheOption) {
