@@ -185,19 +185,29 @@ void encodeWithMsgpack(benchmark::State& state) {
     }
 }
 
-// The data set loaded and every field of every row read, as a screen that shows them all: the same work as
-// the reference below (no calculated field).
+// A checksum of a text's bytes, so that both sides below read every text they are given.
+std::size_t checksum(std::string_view text) {
+    std::size_t sum = text.size();
+    for (const char c : text)
+        sum = sum * 31 + static_cast<unsigned char>(c);
+    return sum;
+}
+
+// The data set loaded and every field of every row read as a grid reads its cells to show them
+// (displayTextViewAt), each text's bytes summed: the same work as the reference below (no calculated
+// field is computed).
 void loadAndReadEveryField(benchmark::State& state) {
     const std::string& bytes = workload().bytes;
     for (auto _ : state) {
         DataSet set("cdsOrca");
         declareOrcaFields(set);
         set.setData(Packet::decode(bytes));
-        std::size_t characters = 0;
-        for (set.first(); !set.eof(); set.next())
+        std::size_t sum = 0;
+        const int rows = set.recordCount();
+        for (int recNo = 1; recNo <= rows; ++recNo)
             for (int i = 0; i < set.fieldCount(); ++i)
-                characters += set.field(i).asString().size();
-        benchmark::DoNotOptimize(characters);
+                sum += checksum(set.displayTextViewAt(recNo, set.field(i)));
+        benchmark::DoNotOptimize(sum);
         state.PauseTiming();
         set.close();
         state.ResumeTiming();
@@ -214,18 +224,18 @@ void zeroCopyUnpackAndVisitEveryValue(benchmark::State& state) {
     for (auto _ : state) {
         msgpack::object_handle handle = msgpack::unpack(bytes.data(), bytes.size(), referToBuffer);
         const msgpack::object& rows = handle.get().via.array.ptr[2];
-        std::size_t characters = 0;
+        std::size_t sum = 0;
         for (std::uint32_t r = 0; r < rows.via.array.size; ++r) {
             const msgpack::object& row = rows.via.array.ptr[r];
             for (std::uint32_t c = 1; c < row.via.array.size; ++c) {
                 const msgpack::object& value = row.via.array.ptr[c];
                 if (value.type == msgpack::type::STR)
-                    characters += std::string_view(value.via.str.ptr, value.via.str.size).size();
+                    sum += checksum(std::string_view(value.via.str.ptr, value.via.str.size));
                 else
                     benchmark::DoNotOptimize(value.via.f64);
             }
         }
-        benchmark::DoNotOptimize(characters);
+        benchmark::DoNotOptimize(sum);
         state.PauseTiming();
         handle = msgpack::object_handle();
         state.ResumeTiming();

@@ -55,7 +55,7 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         ++m_cellReads;
-        return toQString(m_grid->cellText(index.row(), column));
+        return toQString(m_grid->cellTextView(index.row(), column));
     case Qt::TextAlignmentRole: {
         data::Field* field = m_grid->column(column).field();
         const bool number = field && (field->dataType() == data::FieldType::Integer ||

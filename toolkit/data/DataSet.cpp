@@ -313,8 +313,16 @@ Value DataSet::readValue(const Field& field) const {
 }
 
 bool DataSet::readText(const Field& field, std::string& text) const {
+    std::string_view view;
+    const bool present = readTextView(field, text, view);
+    if (view.data() != text.data())
+        text.assign(view);
+    return present;
+}
+
+bool DataSet::readTextView(const Field& field, std::string& scratch, std::string_view& text) const {
     const ValueSource source = sourceOf(field);
-    text.clear();
+    text = {};
     if (source.value) {
         if (source.value->type() != Value::Type::Text)
             return false;
@@ -323,13 +331,17 @@ bool DataSet::readText(const Field& field, std::string& text) const {
         const char* begin = m_arena.data() + source.row->offset;
         const std::uint32_t offset = columnOffset(*source.row, field.m_slot);
         detail::PackedReader reader(begin + offset, begin + source.row->size);
-        if (!reader.readTextInto(text))
+        if (!reader.readTextView(text))
             return false;
     } else {
         return false;
     }
-    if (field.dataType() == FieldType::FixedText)
-        padFixed(text, field.size());
+    if (field.dataType() == FieldType::FixedText &&
+        Windows1252::characterCount(text) < static_cast<std::size_t>(field.size())) {
+        scratch.assign(text);
+        padFixed(scratch, field.size());
+        text = scratch;
+    }
     return true;
 }
 
@@ -441,6 +453,18 @@ Value DataSet::valueAt(int recNo, const Field& field) {
 
 std::string DataSet::displayTextAt(int recNo, const Field& field) {
     return readAt(recNo, field, [](const Field& f) { return f.displayText(); });
+}
+
+std::string_view DataSet::displayTextViewAt(int recNo, const Field& field) {
+    return readAt(recNo, field, [this](const Field& f) {
+        std::string_view text = f.displayTextView();
+        // A calculated value computed for another row is gone once the read ends: keep a copy.
+        if (m_overrideRow != noOverride && f.isCalculated() && text.data() != f.m_viewText.data()) {
+            f.m_viewText.assign(text);
+            text = f.m_viewText;
+        }
+        return text;
+    });
 }
 
 // --- Notifications ------------------------------------------------------------------------------------

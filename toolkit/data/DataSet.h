@@ -169,6 +169,11 @@ public:
     // fields are computed for that row).
     Value valueAt(int recNo, const Field& field);
     std::string displayTextAt(int recNo, const Field& field);
+    // The display text of `field` in that row read in place, without copying (Field::displayTextView):
+    // the view stays valid until the data set changes (a value written, a row posted, cancelled,
+    // inserted or deleted, data loaded, the set closed) or this field's text is read as a view again,
+    // whichever comes first. Use it at once and copy what must be kept.
+    std::string_view displayTextViewAt(int recNo, const Field& field);
 
     // While disabled (counted), data sources get no notifications; enabling again sends them one
     // data change (and a state change when the state changed meanwhile).
@@ -218,6 +223,9 @@ private:
     Value readValue(const Field& field) const;
     // The text of a text field without building a Value; false (and "") for null.
     bool readText(const Field& field, std::string& text) const;
+    // The same read in place: `text` views the stored text, or `scratch` when a fixed-size text had to
+    // be padded.
+    bool readTextView(const Field& field, std::string& scratch, std::string_view& text) const;
     void writeValue(Field& field, const Value& value);
 
     // DataSet.cpp: fields, opening, loading, notifications.

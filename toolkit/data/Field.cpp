@@ -6,6 +6,7 @@
 #include "toolkit/data/detail/FieldChecks.h"
 #include "toolkit/data/detail/TextFormat.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace pqv::data {
@@ -51,6 +52,27 @@ std::string textOf(Value value) {
         return detail::formatDateTime(value.dateTime());
     }
     return {};
+}
+
+// textOf(value) written into `out`, reusing its storage where the text is made here.
+void assignTextOf(const Value& value, std::string& out) {
+    switch (value.type()) {
+    case Value::Type::Null:
+    case Value::Type::Unassigned:
+        out.clear();
+        return;
+    case Value::Type::Integer: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value.integer()).ptr;
+        out.assign(digits, end);
+        return;
+    }
+    case Value::Type::Boolean:
+        out.assign(value.boolean() ? "True" : "False");
+        return;
+    default:
+        out = textOf(value);
+    }
 }
 
 // A value typed as text into a field of another type: blank text is null, else the text must parse.
@@ -186,6 +208,16 @@ std::string Field::asString() const {
     return textOf(value());
 }
 
+std::string_view Field::asStringView() const {
+    if (isTextType(m_type)) {
+        std::string_view text;
+        m_dataSet->readTextView(*this, m_viewText, text);
+        return text;
+    }
+    assignTextOf(value(), m_viewText);
+    return m_viewText;
+}
+
 void Field::setAsString(std::string_view text) {
     setValue(Value(text));
 }
@@ -299,6 +331,16 @@ std::string Field::displayText() const {
         return result;
     }
     return asString();
+}
+
+std::string_view Field::displayTextView() const {
+    if (!onGetText)
+        return asStringView();
+    // The handler writes into a text of its own: it may read this field's views meanwhile.
+    std::string result;
+    onGetText(const_cast<Field&>(*this), result, true);
+    m_viewText = std::move(result);
+    return m_viewText;
 }
 
 void Field::focusControl() {

@@ -64,6 +64,13 @@ public:
     // Text of the value: "" for null; integers in decimal; floats with a decimal comma ("1,5");
     // date-times "dd/mm/yyyy" or "dd/mm/yyyy hh:nn:ss"; Booleans "True"/"False". Never calls onGetText.
     std::string asString() const;
+    // The same text read in place, without copying: a text field's view is of the text stored in the
+    // row (or in the row being edited); a fixed-size text stored shorter than size() is padded into a
+    // buffer this field keeps, and so is the text of a number, a date or a Boolean. The view is valid
+    // until the data set changes (a value written, a row posted, cancelled, inserted or deleted, a move
+    // to another row, data loaded, the set closed) or this field's text is read as a view again,
+    // whichever comes first; using it later is undefined. Use it at once and copy what must be kept.
+    std::string_view asStringView() const;
     // Parses text into the field's type ("" gives null for non-text fields, the empty text for text).
     void setAsString(std::string_view text);
     std::int64_t asInteger() const; // null reads 0
@@ -81,6 +88,9 @@ public:
     // The text for display consumers (grid cells, data texts): onGetText(field, text, true) when set,
     // else asString().
     std::string displayText() const;
+    // displayText() read in place (asStringView(); the handler's text is kept in the field's buffer),
+    // valid as asStringView() says.
+    std::string_view displayTextView() const;
     // Typed text from a control: onSetText(field, text) when set, else setAsString(text).
     void setText(std::string_view text);
     // Moves the focus to the data-aware control that shows this field (for a grid: the grid, on this
@@ -109,7 +119,8 @@ private:
     bool m_readOnly = false;
     bool m_declared = true; // false for fields the data set created from a packet
     int m_index = 0;
-    int m_slot = -1; // column of the row layout (data fields) or calculated-value slot
+    int m_slot = -1;                // column of the row layout (data fields) or calculated-value slot
+    mutable std::string m_viewText; // the text of the last view read that could not refer to the row
 };
 
 } // namespace pqv::data

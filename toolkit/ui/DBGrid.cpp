@@ -291,6 +291,10 @@ int DBGrid::currentRow() const {
 }
 
 std::string DBGrid::cellText(int row, int columnIndex) const {
+    return std::string(cellTextView(row, columnIndex));
+}
+
+std::string_view DBGrid::cellTextView(int row, int columnIndex) const {
     data::DataSet* set = m_link->active() ? dataSet() : nullptr;
     if (!set || row < 0 || row >= rowCount())
         return {};
@@ -299,7 +303,7 @@ std::string DBGrid::cellText(int row, int columnIndex) const {
         return {};
     if (row == currentRow() && columnIndex == m_selectedIndex && m_editorModified)
         return m_editorText;
-    return set->displayTextAt(row + 1, *f);
+    return set->displayTextViewAt(row + 1, *f);
 }
 
 std::string DBGrid::titleText(int columnIndex) const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pqv::data {
@@ -102,6 +103,9 @@ public:
     // The text of a cell: the field's display text in that row; for the current cell while it is being
     // edited, the editor's text. Empty for a column without field.
     std::string cellText(int row, int column) const;
+    // The same text read in place, for a view that draws it at once: valid until the data set or the
+    // editor's text changes, or this column's field is read again (data::Field::asStringView).
+    std::string_view cellTextView(int row, int column) const;
     std::string titleText(int column) const;
     // How many rows a page holds (PageUp, PageDown): what the view says fits, else what the bounds hold
     // at the default row height.

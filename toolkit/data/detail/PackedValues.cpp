@@ -125,13 +125,21 @@ std::string_view PackedReader::readText() {
 }
 
 bool PackedReader::readTextInto(std::string& text) {
+    std::string_view view;
+    if (!readTextView(view))
+        return false;
+    text.assign(view);
+    return true;
+}
+
+bool PackedReader::readTextView(std::string_view& text) {
     const std::uint8_t tag = byte();
     if (tag == 0xC0)
         return false;
     std::uint32_t length = 0;
     if (!tryReadTextLength(tag, length))
         fail("texto esperado");
-    text.assign(m_position, length);
+    text = std::string_view(m_position, length);
     m_position += length;
     return true;
 }

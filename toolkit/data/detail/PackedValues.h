@@ -40,6 +40,8 @@ public:
     std::string_view readText();
     // Reads a text value into `text`; returns false for nil.
     bool readTextInto(std::string& text);
+    // Reads a text value as a view of the bytes; returns false (leaving `text`) for nil.
+    bool readTextView(std::string_view& text);
     // Reads one value stored for a column of `type` (nil, unassigned, or the type's encoding).
     Value readValue(FieldType type);
     // Skips one value of the row encoding (nil, Boolean, integer, float, string, unassigned).

@@ -22,6 +22,8 @@ TEST_F(DBGridTest, ShowsRowsAndCellsWithoutMovingTheCursor) {
     EXPECT_EQ(grid.currentRow(), 0);
     EXPECT_EQ(grid.cellText(1, 1), "Cardápio");
     EXPECT_EQ(grid.cellText(2, 2), "Ótimo");
+    EXPECT_EQ(grid.cellTextView(2, 2), "Ótimo");
+    EXPECT_EQ(grid.cellTextView(0, 1), grid.cellText(0, 1));
     EXPECT_EQ(grid.titleText(1), "Descrição do Indicador");
     EXPECT_EQ(sheet.recNo(), 1);
     EXPECT_TRUE(trace.empty());

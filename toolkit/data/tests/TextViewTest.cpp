@@ -1,0 +1,138 @@
+// Texts read in place (Field::asStringView, DataSet::displayTextViewAt): the same texts the copying
+// reads give, for stored rows, the row being edited, rows that are not current and calculated fields.
+#include "DataSetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace pqv::data::testing {
+namespace {
+
+std::vector<FieldDef> viewFields() {
+    return { { "NAME", FieldType::Text, 20 },    { "CODE", FieldType::FixedText, 4 },
+             { "COUNT", FieldType::Integer, 0 }, { "AMOUNT", FieldType::Float, 0 },
+             { "DONE", FieldType::Boolean, 0 },  { "WHEN", FieldType::DateTime, 0 } };
+}
+
+class TextViews : public ::testing::Test {
+protected:
+    TextViews() {
+        PacketBuilder builder(viewFields());
+        builder.appendRow({ Value("Conceição"), Value("ab"), Value(std::int64_t { -42 }), Value(1.5),
+                            Value(true), Value::dateTime(45356.0) });
+        builder.appendRow({ Value(""), Value("abcd"), Value(std::int64_t { 0 }), Value(2.25), Value(false),
+                            Value::dateTime(45356.5729166667) });
+        builder.appendRow({ Value(), Value(), Value(), Value(), Value(), Value() });
+        builder.appendRow({ Value("Ótimo"), Value("é"), Value(std::int64_t { 1234567890123 }), Value(-3.0),
+                            Value(true), Value::dateTime(0.0) });
+        set.setData(builder.finish());
+    }
+
+    Field& field(const char* name) { return set.fieldByName(name); }
+
+    DataSet set { "cdsVisao" };
+};
+
+struct ViewCase {
+    int recNo;
+    const char* field;
+    const char* text;
+};
+
+void PrintTo(const ViewCase& c, std::ostream* out) {
+    *out << c.recNo << ' ' << c.field;
+}
+
+const ViewCase viewCases[] = {
+    { 1, "NAME", "Conceição" }, { 1, "CODE", "ab  " },  { 1, "COUNT", "-42" },
+    { 1, "AMOUNT", "1,5" },     { 1, "DONE", "True" },  { 1, "WHEN", "05/03/2024" },
+    { 2, "NAME", "" },          { 2, "CODE", "abcd" },  { 2, "COUNT", "0" },
+    { 2, "AMOUNT", "2,25" },    { 2, "DONE", "False" }, { 2, "WHEN", "05/03/2024 13:45:00" },
+    { 3, "NAME", "" },          { 3, "CODE", "" },      { 3, "COUNT", "" },
+    { 3, "AMOUNT", "" },        { 3, "DONE", "" },      { 3, "WHEN", "" },
+    { 4, "NAME", "Ótimo" },     { 4, "CODE", "é   " },  { 4, "COUNT", "1234567890123" },
+    { 4, "AMOUNT", "-3" },      { 4, "DONE", "True" },  { 4, "WHEN", "30/12/1899" },
+};
+
+class TextViewCases : public TextViews, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(TextViewCases, readInPlaceGiveTheTextsOfTheCopyingReads) {
+    const ViewCase& c = GetParam();
+    Field& f = field(c.field);
+    // A row that is not current (the first row is), then the same row made current.
+    const int other = c.recNo == 1 ? 2 : 1;
+    set.moveBy(other - 1);
+    EXPECT_EQ(set.displayTextViewAt(c.recNo, f), c.text);
+    EXPECT_EQ(set.displayTextAt(c.recNo, f), c.text);
+    EXPECT_EQ(set.recNo(), other);
+    set.first();
+    set.moveBy(c.recNo - 1);
+    EXPECT_EQ(f.asStringView(), c.text);
+    EXPECT_EQ(f.displayTextView(), c.text);
+    EXPECT_EQ(f.asString(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextViews, TextViewCases, ::testing::ValuesIn(viewCases));
+
+TEST_F(TextViews, nullAndTheEmptyTextBothViewAsEmptyAndStayDistinct) {
+    set.moveBy(1);
+    EXPECT_TRUE(field("NAME").asStringView().empty());
+    EXPECT_FALSE(field("NAME").isNull());
+    set.next();
+    EXPECT_TRUE(field("NAME").asStringView().empty());
+    EXPECT_TRUE(field("NAME").isNull());
+}
+
+TEST_F(TextViews, storedTextsOfSeveralRowsCanBeViewedAtOnce) {
+    // Nothing is copied for them: each view refers to its own row.
+    const std::string_view first = set.displayTextViewAt(1, field("NAME"));
+    const std::string_view fourth = set.displayTextViewAt(4, field("NAME"));
+    const std::string_view full = set.displayTextViewAt(2, field("CODE"));
+    EXPECT_EQ(first, "Conceição");
+    EXPECT_EQ(fourth, "Ótimo");
+    EXPECT_EQ(full, "abcd");
+    EXPECT_EQ(set.recNo(), 1);
+}
+
+TEST_F(TextViews, theRowBeingEditedIsViewedWithItsNewValues) {
+    set.edit();
+    field("NAME").setAsString("Pão de mel");
+    field("CODE").setAsString("x");
+    field("COUNT").setAsInteger(7);
+    EXPECT_EQ(field("NAME").asStringView(), "Pão de mel");
+    EXPECT_EQ(field("CODE").asStringView(), "x   ");
+    EXPECT_EQ(set.displayTextViewAt(1, field("COUNT")), "7");
+    EXPECT_EQ(set.displayTextViewAt(4, field("NAME")), "Ótimo");
+    set.cancel();
+    EXPECT_EQ(field("NAME").asStringView(), "Conceição");
+}
+
+TEST_F(TextViews, aTextHandlerGivesTheViewedDisplayTextButNotTheEditText) {
+    field("NAME").onGetText = [](Field& f, std::string& text, bool display) {
+        text = display ? "[" + std::string(f.asStringView()) + "]" : "edit";
+    };
+    EXPECT_EQ(set.displayTextViewAt(4, field("NAME")), "[Ótimo]");
+    EXPECT_EQ(field("NAME").displayTextView(), "[Conceição]");
+    EXPECT_EQ(field("NAME").asStringView(), "Conceição");
+}
+
+TEST(CalculatedTextViews, theTextOfAnotherRowOutlivesItsComputation) {
+    DataSet set("cdsTeste");
+    declareTestFields(set);
+    set.addField("LABEL", FieldType::Text, 12, FieldKind::Calculated);
+    set.onCalcFields = [](DataSet& s) {
+        s.fieldByName("LABEL").setAsString(std::string(s.fieldByName("CODE").asStringView()) + " - " +
+                                           std::string(s.fieldByName("NAME").asStringView()));
+    };
+    set.setData(testPacket(3));
+    Field& label = set.fieldByName("LABEL");
+    const std::string_view third = set.displayTextViewAt(3, label);
+    EXPECT_EQ(third, "3 - Gamma");
+    EXPECT_EQ(label.asString(), "1 - Alpha");
+    EXPECT_EQ(label.asStringView(), "1 - Alpha");
+}
+
+} // namespace
+} // namespace pqv::data::testing
