@@ -15,6 +15,8 @@ struct CallReport {
     std::chrono::microseconds duration;
     // The error answered when the method raised or was not found; empty when it returned a result.
     std::optional<std::string> error;
+    // True when the call was not run because its deadline had passed before it could start.
+    bool overdue { false };
 };
 
 } // namespace pqv::rpc

@@ -267,6 +267,10 @@ int Server::failedAcceptsInARow() const {
     return m_running ? m_running->failedAccepts->load() : 0;
 }
 
+std::size_t Server::callsWaiting() const {
+    return m_running && m_running->calls ? m_running->calls->waiting() : 0;
+}
+
 std::size_t Server::connectionCount() const {
     return m_running ? m_running->context->connections.load() : 0;
 }

@@ -51,6 +51,8 @@ public:
     // The port listened on (the one chosen by the system when the settings said 0).
     std::uint16_t port() const { return m_port; }
     std::size_t connectionCount() const;
+    // Calls that have arrived and wait for a store worker (always 0 when calls run on their connection).
+    std::size_t callsWaiting() const;
     // Accepts that have failed since the last one that worked (out of descriptors, say).
     int failedAcceptsInARow() const;
 

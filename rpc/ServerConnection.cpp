@@ -332,10 +332,21 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleCall(Message&
         Variant result;
         std::optional<std::string> error;
     };
-    const auto run = [context = m_context, session = *m_session, message = std::move(message)]() mutable {
+    Session session = *m_session;
+    session.deadline = std::chrono::steady_clock::now() + m_context->settings.callDeadline;
+    const auto run = [context = m_context, session = std::move(session),
+                      message = std::move(message)]() mutable {
         const auto started = std::chrono::steady_clock::now();
         Outcome outcome;
-        if (const MethodRegistry::Method* method = context->methods.find(message.method())) {
+        bool overdue = false;
+        if (started >= session.deadline) {
+            // Its client has stopped waiting: running it now could change what the client was told failed.
+            overdue = true;
+            outcome.error = "A chamada " + excerpt(message.method()) +
+                            " esperou no servidor de aplicação além do prazo de " +
+                            durationText(context->settings.callDeadline) +
+                            " e não foi executada; nada foi gravado. Tente novamente.";
+        } else if (const MethodRegistry::Method* method = context->methods.find(message.method())) {
             try {
                 outcome.result = (*method)(session, message.arguments());
             } catch (const std::exception& raised) {
@@ -350,7 +361,7 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleCall(Message&
         if (context->callFinished) {
             const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
                 std::chrono::steady_clock::now() - started);
-            context->callFinished(CallReport { session, message.method(), duration, outcome.error });
+            context->callFinished(CallReport { session, message.method(), duration, outcome.error, overdue });
         }
         return std::pair { std::move(message), std::move(outcome) };
     };

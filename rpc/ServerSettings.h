@@ -29,6 +29,10 @@ struct ServerSettings {
     unsigned sessionThreads { 0 };
     // How session starts that keep failing are slowed down, per operator and per peer address.
     SessionThrottle::Rules sessionThrottle;
+    // How long after its arrival a call may still start, and a writing call still commit: past it the client
+    // has stopped waiting, so the call is refused rather than run, and a write is undone rather than kept.
+    // Must stay below the client's own timeout for a call.
+    std::chrono::milliseconds callDeadline { std::chrono::seconds(20) };
     // How long a stop waits for the calls in progress and for the peers to read the closing notice.
     std::chrono::milliseconds stopDeadline { std::chrono::seconds(30) };
     // Connections beyond this are told so and closed at once, before anything else is done for them.

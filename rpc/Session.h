@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace pqv::rpc {
@@ -11,6 +12,9 @@ struct Session {
     std::string operatorCode;
     // The client's address and port, as "127.0.0.1:51234".
     std::string peer;
+    // Of the call being run: the moment its client stops waiting for the answer (its arrival plus the
+    // server's call deadline). A write that has not committed by then must be undone.
+    std::chrono::steady_clock::time_point deadline { std::chrono::steady_clock::time_point::max() };
 };
 
 } // namespace pqv::rpc

@@ -30,6 +30,11 @@ void WorkerPool::post(Job job) {
         job.drop();
 }
 
+std::size_t WorkerPool::waiting() {
+    std::lock_guard lock(m_mutex);
+    return m_queue.size();
+}
+
 void WorkerPool::stopTaking() {
     std::deque<Job> dropped;
     {

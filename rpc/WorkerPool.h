@@ -34,6 +34,8 @@ public:
     // Waits for the jobs running to end and ends the threads.
     void join();
 
+    // The jobs posted and not started yet.
+    std::size_t waiting();
     unsigned threadCount() const { return static_cast<unsigned>(m_threads.size()); }
 
 private:

@@ -73,6 +73,8 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
             options.threads = number<unsigned>(option, value(), 1, 1024);
         } else if (option == "--store-workers") {
             options.storeWorkers = number<unsigned>(option, value(), 1, 1024);
+        } else if (option == "--call-deadline") {
+            options.callDeadlineSeconds = number<int>(option, value(), 1, 29);
         } else if (option == "--session-threads") {
             options.sessionThreads = number<unsigned>(option, value(), 1, 64);
         } else if (option == "--max-connections") {
@@ -115,6 +117,7 @@ std::string ServerOptions::usage() {
            "ARQUIVO]]\n"
            "                       [--init-only]] [--setup-wait SEGUNDOS]\n"
            "                      [--threads N] [--store-workers N] [--session-threads N]\n"
+           "                      [--call-deadline SEGUNDOS]\n"
            "                      [--max-connections N] [--idle-timeout SEGUNDOS]\n"
            "                      [--tls-cert ARQUIVO --tls-key ARQUIVO | --insecure-plaintext]\n"
            "\n"
@@ -134,6 +137,10 @@ std::string ServerOptions::usage() {
            "                    mínimo 4)\n"
            "  --store-workers   chamadas atendidas ao mesmo tempo no banco (padrão: 4 por processador;\n"
            "                    SQLite de 8 a 64, PostgreSQL de 16 a 64)\n"
+           "  --call-deadline   prazo de uma chamada desde a chegada (padrão 20 s, de 1 a 29, sempre menor "
+           "que\n"
+           "                    os 30 s que o cliente espera): passado ele, a chamada não é executada e uma\n"
+           "                    gravação é desfeita em vez de confirmada\n"
            "  --session-threads inícios de sessão verificados ao mesmo tempo (padrão: 1 a cada 4\n"
            "                    processadores, de 1 a 4); os demais esperam a vez\n"
            "  --max-connections conexões abertas ao mesmo tempo (padrão 256); as demais são recusadas\n"

@@ -20,6 +20,8 @@ namespace pqv::appserver {
 //   --setup-wait SECONDS                  how long to wait for another server's set-up (default 300)
 //   --threads N, --max-connections N, --idle-timeout SECONDS
 //   --store-workers N                     calls run at once on the store (default by store kind)
+//   --call-deadline SECONDS               how long after its arrival a call may start or commit (default
+//                                         20; keep it below the client's 30 s call timeout)
 //   --session-threads N                   session secrets checked at once (default: processors / 4, 1 to 4)
 //   --tls-cert FILE --tls-key FILE        the certificate (PEM, its chain after it) and key: connections
 //   speak TLS
@@ -44,6 +46,7 @@ struct ServerOptions {
     unsigned sessionThreads { 0 }; // 0: a quarter of the processors, 1 to 4
     std::size_t maxConnections { 256 };
     int idleTimeoutSeconds { 1800 };
+    int callDeadlineSeconds { 20 };
     bool help { false };
 
     // Throws std::invalid_argument with a Portuguese text naming the option at fault.

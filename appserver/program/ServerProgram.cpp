@@ -106,6 +106,7 @@ std::uint16_t ServerProgram::start() {
     settings.sessionThreads = sessionThreadCount();
     settings.maxConnections = m_options.maxConnections;
     settings.idleTimeout = std::chrono::seconds(m_options.idleTimeoutSeconds);
+    settings.callDeadline = std::chrono::seconds(m_options.callDeadlineSeconds);
     settings.tlsCertificateFile = m_options.tlsCertificate;
     settings.tlsPrivateKeyFile = m_options.tlsKey;
     m_module = std::make_unique<RdmPesqSatisf>(*m_store, m_log, settings.limits.maxFrameBytes);
@@ -118,9 +119,13 @@ std::uint16_t ServerProgram::start() {
             m_log.note("sessão recusada para o operador " + CallLog::field(operatorCode));
         return verdict;
     };
-    // The six methods log themselves; this reports the calls of any other name.
+    // The methods log themselves when they run; this reports the calls refused unrun for their deadline,
+    // and the calls of any other name.
     m_server->onCallFinished = [this, names](const rpc::CallReport& report) {
-        if (std::find(names.begin(), names.end(), report.method) == names.end())
+        if (report.overdue)
+            m_log.call(report.method, report.duration, "recusado", report.session.operatorCode,
+                       report.session.peer);
+        else if (std::find(names.begin(), names.end(), report.method) == names.end())
             m_log.call(report.method, report.duration, "desconhecido", report.session.operatorCode,
                        report.session.peer);
     };

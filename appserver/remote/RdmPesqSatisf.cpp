@@ -230,12 +230,12 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
     });
     add("SetPesqSatisf", 1, [this](const rpc::Session& session, const Arguments& arguments) {
         const auto changes = SurveyPackets::changes(arguments.packet(0));
-        return answerOf(m_service.SetPesqSatisf(session.operatorCode, changes),
+        return answerOf(m_service.SetPesqSatisf(session.operatorCode, changes, session.deadline),
                         [](PesqSatisfService::NoValue) { return Variant(); });
     });
-    add("SetFecharPesq", 4, [this](const rpc::Session&, const Arguments& arguments) {
+    add("SetFecharPesq", 4, [this](const rpc::Session& session, const Arguments& arguments) {
         return answerOf(m_service.SetFecharPesq(arguments.text(0), arguments.text(1), arguments.text(2),
-                                                arguments.text(3)),
+                                                arguments.text(3), session.deadline),
                         [](PesqSatisfService::NoValue) { return Variant(); });
     });
     // The survey results screen: the counts as [answers, statuses], the observations as [rows, more].

@@ -143,8 +143,8 @@ PesqSatisfService::GetResposta(const std::string& indicatorKey) const {
 }
 
 MethodResult<PesqSatisfService::NoValue>
-PesqSatisfService::SetPesqSatisf(const std::string& sessionOperator,
-                                 const std::vector<SurveyChange>& changes) const {
+PesqSatisfService::SetPesqSatisf(const std::string& sessionOperator, const std::vector<SurveyChange>& changes,
+                                 CallDeadline deadline) const {
     return answer<NoValue>([&] {
         if (InputCheck::blank(sessionOperator))
             throw Refusal("A sessão não tem operador; as respostas não podem ser gravadas.");
@@ -152,7 +152,7 @@ PesqSatisfService::SetPesqSatisf(const std::string& sessionOperator,
             checkCodes(change.original);
             checkCodes(change.current);
         }
-        m_store.applySurveyChanges({ sessionOperator, m_clock(), changes });
+        m_store.applySurveyChanges({ sessionOperator, m_clock(), changes }, deadline);
         return NoValue {};
     });
 }
@@ -160,7 +160,8 @@ PesqSatisfService::SetPesqSatisf(const std::string& sessionOperator,
 MethodResult<PesqSatisfService::NoValue> PesqSatisfService::SetFecharPesq(const std::string& status,
                                                                           const std::string& branchCode,
                                                                           const std::string& quoteNumber,
-                                                                          const std::string& sequence) const {
+                                                                          const std::string& sequence,
+                                                                          CallDeadline deadline) const {
     return answer<NoValue>([&] {
         InputCheck::code(branchCode, 4, "filial");
         InputCheck::code(quoteNumber, 10, "número do orçamento");
@@ -171,7 +172,7 @@ MethodResult<PesqSatisfService::NoValue> PesqSatisfService::SetFecharPesq(const 
         else if (status != "2")
             throw Refusal("Situação inválida para a pesquisa: \"" + rpc::excerpt(status) +
                           "\" (\"2\" fecha e \"1\" cancela o fechamento).");
-        m_store.changeSurveyStatus({ branchCode, quoteNumber }, sequence, newStatus);
+        m_store.changeSurveyStatus({ branchCode, quoteNumber }, sequence, newStatus, deadline);
         return NoValue {};
     });
 }

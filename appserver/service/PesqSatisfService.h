@@ -37,10 +37,13 @@ public:
                                                         const std::string& quoteNumber) const;
     MethodResult<std::vector<AllowedAnswer>> GetResposta(const std::string& indicatorKey) const;
     // Applies the sheet's change log on behalf of the session's operator.
+    // Both writes are refused, with nothing kept, when they cannot commit before the call's deadline.
     MethodResult<NoValue> SetPesqSatisf(const std::string& sessionOperator,
-                                        const std::vector<SurveyChange>& changes) const;
+                                        const std::vector<SurveyChange>& changes,
+                                        CallDeadline deadline = NoDeadline) const;
     MethodResult<NoValue> SetFecharPesq(const std::string& status, const std::string& branchCode,
-                                        const std::string& quoteNumber, const std::string& sequence) const;
+                                        const std::string& quoteNumber, const std::string& sequence,
+                                        CallDeadline deadline = NoDeadline) const;
 
     // What the surveys of the quotes of the query add up to (the query as GetOrca takes it).
     MethodResult<SurveyResults> GetResultadoPesq(const QuoteQuery& query) const;

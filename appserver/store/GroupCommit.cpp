@@ -9,8 +9,8 @@ GroupCommit::GroupCommit(ConnectionPool& pool, std::mutex& writer)
     : m_pool(pool)
     , m_writer(writer) {}
 
-void GroupCommit::run(const Work& work) {
-    Call call { &work, nullptr };
+void GroupCommit::run(const Work& work, CallDeadline deadline) {
+    Call call { &work, deadline, nullptr };
     std::unique_lock lock(m_mutex);
     m_waiting.push_back(&call);
     while (!call.done) {
@@ -52,6 +52,12 @@ void GroupCommit::write(const std::vector<Call*>& group) {
                 pending = std::move(*again);
                 continue;
             }
+            // A call whose client has stopped waiting is not committed: the others run again without it.
+            if (auto onTime = withoutLateCalls(pending)) {
+                connection->rollback();
+                pending = std::move(*onTime);
+                continue;
+            }
             connection->commit();
             return;
         } catch (...) {
@@ -69,6 +75,11 @@ std::optional<std::vector<GroupCommit::Call*>> GroupCommit::applyAll(SqlConnecti
                                                                      const std::vector<Call*>& group) {
     for (std::size_t k = 0; k < group.size(); ++k) {
         Call* call = group[k];
+        if (passed(call->deadline)) {
+            // Late already: not run at all.
+            call->error = std::make_exception_ptr(DeadlinePassed());
+            continue;
+        }
         connection.execute("SAVEPOINT pqv_call", {});
         try {
             (*call->work)(connection);
@@ -98,6 +109,25 @@ std::optional<std::vector<GroupCommit::Call*>> GroupCommit::applyAll(SqlConnecti
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<GroupCommit::Call*>>
+GroupCommit::withoutLateCalls(const std::vector<Call*>& group) {
+    std::vector<Call*> onTime;
+    bool late = false;
+    for (Call* call : group) {
+        if (call->error)
+            continue;
+        if (passed(call->deadline)) {
+            call->error = std::make_exception_ptr(DeadlinePassed());
+            late = true;
+        } else {
+            onTime.push_back(call);
+        }
+    }
+    if (!late)
+        return std::nullopt;
+    return onTime;
 }
 
 } // namespace pqv::appserver

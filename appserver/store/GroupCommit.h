@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appserver/store/CallDeadline.h"
 #include "appserver/store/ConnectionPool.h"
 
 #include <condition_variable>
@@ -15,7 +16,8 @@ namespace pqv::appserver {
 // transaction at a time (SQLite): the first caller to find no group being written writes the group of
 // every call that waits, each call inside a savepoint of its own. A call that fails is rolled back to its
 // savepoint and changes nothing; the others are kept. No call returns before the group's commit is
-// durable, and each gets its own outcome: done, or its own exception.
+// durable, and each gets its own outcome: done, or its own exception. A call whose deadline passes before
+// the group commits is undone alone (DeadlinePassed), like a call that failed.
 class GroupCommit {
 public:
     using Work = std::function<void(SqlConnection& connection)>;
@@ -24,14 +26,16 @@ public:
     GroupCommit(ConnectionPool& pool, std::mutex& writer);
 
     // Runs the work in the next group and returns once that group is committed; raises what the work
-    // raised, or the failure of the group's commit.
-    void run(const Work& work);
+    // raised, the failure of the group's commit, or DeadlinePassed when the group could not commit before
+    // the deadline.
+    void run(const Work& work, CallDeadline deadline = NoDeadline);
     // The calls waiting for the next group.
     std::size_t waiting();
 
 private:
     struct Call {
         const Work* work;
+        CallDeadline deadline;
         std::exception_ptr error;
         bool done { false };
     };
@@ -41,6 +45,9 @@ private:
     // calls that must run again in a new transaction, because a failure made the database give up the
     // whole transaction.
     std::optional<std::vector<Call*>> applyAll(SqlConnection& connection, const std::vector<Call*>& group);
+    // Gives the calls of the group whose deadline has passed their refusal; the calls that remain, or
+    // empty when none was late.
+    static std::optional<std::vector<Call*>> withoutLateCalls(const std::vector<Call*>& group);
 
     ConnectionPool& m_pool;
     std::mutex& m_writer;

@@ -18,6 +18,19 @@ namespace {
 using Mode = SqlConnection::TransactionMode;
 
 // A list of codes as one JSON array text, which the database expands (see addInList).
+// Bounds every lock wait and statement of this PostgreSQL transaction by the time left before the deadline
+// (rounded up, so that a wait never ends before it).
+void endStatementsBy(SqlConnection& connection, CallDeadline deadline) {
+    if (deadline == NoDeadline)
+        return;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+        throw DeadlinePassed();
+    connection.query("SELECT set_config('lock_timeout', $1, true), set_config('statement_timeout', $1, true)",
+                     { std::to_string(left.count()) }, [](const SqlRow&) {});
+}
+
 std::string jsonArray(const std::vector<std::string>& values) {
     std::string json = "[";
     for (const auto& value : values) {
@@ -251,11 +264,24 @@ auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work, i
     }
 }
 
-void SqlStore::inWriteCall(const std::function<void(SqlConnection&)>& work) {
-    if (m_dialect == SqlDialect::Sqlite)
-        m_groupCommit.run(work);
-    else
-        inTransaction(Mode::Write, work);
+void SqlStore::inWriteCall(CallDeadline deadline, const std::function<void(SqlConnection&)>& work) {
+    if (m_dialect == SqlDialect::Sqlite) {
+        m_groupCommit.run(work, deadline);
+        return;
+    }
+    inTransaction(Mode::Write, [&](SqlConnection& connection) {
+        endStatementsBy(connection, deadline);
+        try {
+            work(connection);
+        } catch (const StoreError&) {
+            // A lock wait or statement cut short by the deadline, or any failure once it has passed.
+            if (passed(deadline))
+                throw DeadlinePassed();
+            throw;
+        }
+        if (passed(deadline))
+            throw DeadlinePassed();
+    });
 }
 
 std::string SqlStore::rowLock() const {
@@ -404,13 +430,13 @@ std::optional<std::pair<std::string, SurveyStatus>> SqlStore::lockQuote(SqlConne
     return found;
 }
 
-void SqlStore::applySurveyChanges(const SurveyChangeSet& changeSet) {
+void SqlStore::applySurveyChanges(const SurveyChangeSet& changeSet, CallDeadline deadline) {
     checkText(changeSet.sessionOperator, 12, "operador");
     for (const auto& change : changeSet.changes) {
         checkValues(change.original);
         checkValues(change.current);
     }
-    inWriteCall([&](SqlConnection& connection) {
+    inWriteCall(deadline, [&](SqlConnection& connection) {
         for (const auto& change : changeSet.changes)
             applyChange(connection, change, changeSet);
     });
@@ -520,10 +546,11 @@ void SqlStore::applyChange(SqlConnection& connection, const SurveyChange& change
             { key.branchCode, key.quoteNumber });
 }
 
-void SqlStore::changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status) {
+void SqlStore::changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status,
+                                  CallDeadline deadline) {
     if (status != SurveyStatus::Closed && status != SurveyStatus::Pending)
         throw Refusal("A pesquisa só pode ser fechada ou reaberta.");
-    inWriteCall([&](SqlConnection& connection) {
+    inWriteCall(deadline, [&](SqlConnection& connection) {
         const auto locked = lockQuote(connection, key);
         if (!locked || locked->first != sequence)
             throw Refusal("O " + quoteName(key) + ", sequência " + sequence + ", não foi encontrado.");

@@ -32,8 +32,9 @@ public:
     SurveyObservations surveyObservations(const QuoteFilter& filter, const std::string& indicatorKey,
                                           const std::optional<std::string>& answerCode,
                                           std::size_t limit) override;
-    void applySurveyChanges(const SurveyChangeSet& changeSet) override;
-    void changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status) override;
+    void applySurveyChanges(const SurveyChangeSet& changeSet, CallDeadline deadline = NoDeadline) override;
+    void changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status,
+                            CallDeadline deadline = NoDeadline) override;
     void saveOperator(const Operator& op) override;
     bool empty() override;
     void insertCatalog(const Catalog& catalog) override;
@@ -54,8 +55,10 @@ private:
     auto inTransaction(SqlConnection::TransactionMode mode, Work&& work, int attempts = 5);
 
     // Runs one call's writes: on SQLite in the next group commit, inside a savepoint of its own; on
-    // PostgreSQL in a transaction of its own. Returns once the writes are durable.
-    void inWriteCall(const std::function<void(SqlConnection&)>& work);
+    // PostgreSQL in a transaction of its own, whose lock waits and statements end by the deadline. Returns
+    // once the writes are durable; raises DeadlinePassed, with nothing kept, when they could not commit
+    // before the deadline.
+    void inWriteCall(CallDeadline deadline, const std::function<void(SqlConnection&)>& work);
 
     // What makes a read lock the rows it reads (of the table with that alias, in a join) until the end of
     // the transaction; nothing for SQLite, whose writers already hold the database's one write lock.

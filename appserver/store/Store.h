@@ -14,6 +14,7 @@
 #include "appserver/model/SurveyObservation.h"
 #include "appserver/model/SurveyResults.h"
 #include "appserver/model/SurveyStatus.h"
+#include "appserver/store/CallDeadline.h"
 #include "appserver/store/SetupLock.h"
 
 #include <chrono>
@@ -64,11 +65,13 @@ public:
                                                   const std::optional<std::string>& answerCode,
                                                   std::size_t limit) = 0;
 
-    // Applies a survey sheet's change log whole or not at all (rules in docs/server.md).
-    virtual void applySurveyChanges(const SurveyChangeSet& changeSet) = 0;
-    // Closes (Closed) or reopens (Pending) the survey of the quote with that sequence.
-    virtual void changeSurveyStatus(const QuoteKey& key, const std::string& sequence,
-                                    SurveyStatus status) = 0;
+    // Applies a survey sheet's change log whole or not at all (rules in docs/server.md). Past the deadline
+    // nothing is committed: DeadlinePassed.
+    virtual void applySurveyChanges(const SurveyChangeSet& changeSet, CallDeadline deadline = NoDeadline) = 0;
+    // Closes (Closed) or reopens (Pending) the survey of the quote with that sequence; past the deadline,
+    // DeadlinePassed and no change.
+    virtual void changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status,
+                                    CallDeadline deadline = NoDeadline) = 0;
     // Adds the operator or replaces its name and secret hash.
     virtual void saveOperator(const Operator& op) = 0;
 

@@ -54,9 +54,11 @@ protected:
         return found;
     }
 
-    // Runs `first` while the calls of `others` queue behind it, so that they are written as one group.
+    // Runs `first` while the calls of `others` queue behind it, so that they are written as one group; each
+    // of them with its deadline, when given.
     std::vector<std::exception_ptr> groupBehind(const GroupCommit::Work& first,
-                                                const std::vector<GroupCommit::Work>& others) {
+                                                const std::vector<GroupCommit::Work>& others,
+                                                const std::vector<CallDeadline>& deadlines = {}) {
         std::promise<void> inside, release;
         std::shared_future<void> released = release.get_future().share();
         auto leader = std::async(std::launch::async, [&] {
@@ -68,8 +70,10 @@ protected:
         });
         inside.get_future().wait();
         std::vector<std::future<void>> members;
-        for (const auto& work : others)
-            members.push_back(std::async(std::launch::async, [&, work] { m_commit->run(work); }));
+        for (std::size_t k = 0; k < others.size(); ++k)
+            members.push_back(std::async(std::launch::async, [&, k] {
+                m_commit->run(others[k], k < deadlines.size() ? deadlines[k] : NoDeadline);
+            }));
         for (int attempt = 0; attempt < 2000 && m_commit->waiting() < others.size(); ++attempt)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(m_commit->waiting(), others.size());
@@ -87,11 +91,12 @@ protected:
         return outcomes;
     }
 
+    template <typename Error = Refusal>
     static bool refused(const std::exception_ptr& outcome) {
         try {
             if (outcome)
                 std::rethrow_exception(outcome);
-        } catch (const Refusal&) {
+        } catch (const Error&) {
             return true;
         } catch (...) {
         }
@@ -136,6 +141,41 @@ TEST_F(GroupCommitTest, failingCallOfAGroupChangesNothingAndTheOthersAreKept) {
         EXPECT_TRUE(refused(outcomes[1])) << c.what;
         EXPECT_EQ(outcomes[2], nullptr) << c.what;
         EXPECT_THAT(keys(), ElementsAre("A", "B", "D")) << c.what;
+    }
+}
+
+// The middle call of a group of three is late: already when the group starts (it is not run at all), or
+// only once it has written its row. Either way it keeps nothing, and the other two are kept.
+TEST_F(GroupCommitTest, lateCallOfAGroupIsUndoneAloneAndTheOthersAreKept) {
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds left;
+        bool waitsForItsDeadline;
+    };
+    const std::vector<Case> cases {
+        { "late while waiting for the group", std::chrono::milliseconds(-1), false },
+        { "late after its writes", std::chrono::milliseconds(200), true },
+    };
+    for (const auto& c : cases) {
+        m_pool->acquire()->executeScript("DELETE FROM T");
+        const CallDeadline deadline = std::chrono::steady_clock::now() + c.left;
+        bool ran = false;
+        const auto late = [&](SqlConnection& connection) {
+            ran = true;
+            insert("C")(connection);
+            if (c.waitsForItsDeadline)
+                std::this_thread::sleep_until(deadline + std::chrono::milliseconds(1));
+        };
+        const auto outcomes = groupBehind(insert("A"), { insert("B"), late, insert("D") },
+                                          { NoDeadline, deadline, NoDeadline });
+        ASSERT_EQ(outcomes.size(), 3u) << c.what;
+        EXPECT_EQ(outcomes[0], nullptr) << c.what;
+        EXPECT_TRUE(refused<DeadlinePassed>(outcomes[1])) << c.what;
+        EXPECT_EQ(outcomes[2], nullptr) << c.what;
+        EXPECT_THAT(keys(), ElementsAre("A", "B", "D")) << c.what;
+        if (!c.waitsForItsDeadline) {
+            EXPECT_FALSE(ran) << c.what;
+        }
     }
 }
 

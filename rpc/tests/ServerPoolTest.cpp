@@ -129,6 +129,41 @@ TEST(ServerPools, stopAnswersTheCallInProgressAndTellsTheCallsNotStartedThatTheS
     stopped.get();
 }
 
+TEST(ServerPools, callThatWaitedForAWorkerPastItsDeadlineIsRefusedWithoutRunningAndTheConnectionGoesOn) {
+    ServerSettings settings = pooled(2, 1, 1);
+    settings.callDeadline = std::chrono::milliseconds(1000);
+    TestServer server(settings);
+    RawConnection running(server.port());
+    RawConnection waiting(server.port());
+    for (RawConnection* raw : { &running, &waiting }) {
+        startRawSession(*raw);
+        ASSERT_EQ(nextMessage(*raw).kind(), Message::Kind::SessionAnswer);
+    }
+    running.sendMessage(Message::call(1, "Hold", {}).toVariant());
+    ASSERT_TRUE(server.waitUntilHeld(1));
+    // The one call thread is taken: this call arrives and waits, until well past its deadline.
+    waiting.sendMessage(Message::call(2, "Record", { "atrasada", 0 }).toVariant());
+    for (int attempt = 0; attempt < 2000 && server.server().callsWaiting() < 1; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.server().callsWaiting(), 1u);
+    std::this_thread::sleep_for(settings.callDeadline);
+    server.release();
+    EXPECT_EQ(nextMessage(running).result(), Variant("solto"));
+
+    const Message refused = nextMessage(waiting);
+    EXPECT_EQ(refused.id(), 2);
+    ASSERT_TRUE(refused.error().has_value());
+    EXPECT_EQ(*refused.error(),
+              "A chamada Record esperou no servidor de aplicação além do prazo de 1 s e não "
+              "foi executada; nada foi gravado. Tente novamente.");
+    EXPECT_TRUE(server.recorded().empty());
+    EXPECT_THAT(server.calls(), ::testing::Contains("Record erro: " + *refused.error()));
+    // A call that arrives now is run.
+    waiting.sendMessage(Message::call(3, "Record", { "a tempo", 0 }).toVariant());
+    EXPECT_EQ(nextMessage(waiting).result(), Variant("a tempo"));
+    EXPECT_EQ(server.recorded(), std::vector<std::string> { "a tempo" });
+}
+
 TEST(ServerPools, stopThatOverrunsItsDeadlineTellsTheRunningCallsToGiveUp) {
     ServerSettings settings = pooled(1, 1, 1);
     settings.stopDeadline = std::chrono::milliseconds(200);

@@ -26,6 +26,7 @@ protected:
     Store& store() { return m_testStore->store(); }
     SqlStore& sqlStore() { return m_testStore->store(); }
     PesqSatisfService& service() { return *m_service; }
+    TestStore& testStore() { return *m_testStore; }
 
     // A query of branch "0001" with no restriction but the status string.
     static QuoteQuery everyQuote(const std::string& statuses, const std::string& branch = "0001") {
