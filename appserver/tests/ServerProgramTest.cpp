@@ -82,6 +82,8 @@ TEST(ServerProgramTest, BadCommandLinesAreRefusedNamingTheOption) {
         { { "--db", "sqlite:/tmp/x.db", "--init-demo", "--secret-from", "a.conf" },
           "A opção --secret-from só vale com --host-settings." },
         { { "--db", "sqlite:/tmp/x.db", "--setup-wait", "-1" }, "Valor inválido para --setup-wait" },
+        // Not below the client's 30 s timeout for a call.
+        { { "--db", "sqlite:/tmp/x.db", "--call-deadline", "30" }, "Valor inválido para --call-deadline" },
         { { "--db", "sqlite:/tmp/x.db", "--listen", "0.0.0.0:31400" }, "use --insecure-plaintext" },
         { { "--db", "sqlite:/tmp/x.db", "--listen", "[::]:31400" }, "use --insecure-plaintext" },
         { { "--db", "sqlite:/tmp/x.db", "--tls-cert", "c.pem" },

@@ -81,7 +81,7 @@ TEST_P(WriteDeadlineTest, WriteHeldByAnotherWriterUntilItsDeadlinePassedKeepsNot
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
         auto call = std::async(std::launch::async, [&] { return write.run(service(), deadline); });
         if (testStore().kind() == TestStore::Kind::Postgres) {
-            ASSERT_EQ(call.wait_for(std::chrono::seconds(60)), std::future_status::ready) << write.name;
+            EXPECT_EQ(call.wait_for(std::chrono::seconds(30)), std::future_status::ready) << write.name;
         }
         std::this_thread::sleep_until(deadline + std::chrono::milliseconds(1));
         holder->rollback();
