@@ -1,5 +1,8 @@
 #include "appserver/remote/ResultPackets.h"
 #include "appserver/remote/SurveyPackets.h"
+#include "appserver/store/CallDeadline.h"
+#include "appserver/store/PostgresConnection.h"
+#include "appserver/store/StoreLocation.h"
 #include "appserver/tests/support/RemoteFixture.h"
 #include "appserver/tests/support/ServiceTest.h"
 
@@ -326,6 +329,34 @@ TEST_P(LargeAnswerTest, QuoteListPastTheFrameLimitIsRefusedWithAdviceAndLogged) 
 }
 
 PQV_INSTANTIATE_FOR_EVERY_STORE(LargeAnswerTest);
+
+// A server whose calls have a second to start and to commit.
+class CallDeadlineTest : public RemoteCallTest {
+protected:
+    std::chrono::milliseconds callDeadline() const override { return std::chrono::seconds(1); }
+};
+
+// Another transaction holds the quote's row past the deadline of a close: the close ends by itself at its
+// deadline, changes nothing and is logged as refused. (The lock wait is bounded on PostgreSQL; SQLite's
+// group commit is covered by the store tests.)
+TEST_P(CallDeadlineTest, CloseHeldOnALockPastItsDeadlineIsRefusedChangesNothingAndIsLogged) {
+    const StoreLocation location = StoreLocation::parse(storeLocation());
+    PostgresConnection holder(location.target());
+    holder.begin(SqlConnection::TransactionMode::Write);
+    holder.execute("UPDATE ORCAEVENTO SET IDSTATUSAUDI = IDSTATUSAUDI"
+                   " WHERE CDFILIAL = '0001' AND NRORCAEVENTO = '2024000005'",
+                   {});
+    auto client = connect();
+    const std::string refusal = refusalOf(client->call("SetFecharPesq", { "2", "0001", "2024000005", "02" }));
+    holder.rollback();
+    EXPECT_EQ(refusal, DeadlinePassed().what());
+    EXPECT_EQ(store().quote({ "0001", "2024000005" })->surveyStatus, SurveyStatus::Pending);
+    client.reset();
+    EXPECT_THAT(logText(), ::testing::ContainsRegex("SetFecharPesq [0-9.]+ ms recusado operador=ANA"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, CallDeadlineTest, ::testing::Values(TestStore::Kind::Postgres),
+                         storeKindName);
 
 } // namespace
 } // namespace pqv::appserver::testing

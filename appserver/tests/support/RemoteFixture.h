@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@ protected:
         settings.callThreads = 4;
         settings.sessionThreads = 1;
         settings.limits.maxFrameBytes = frameLimit();
+        settings.callDeadline = callDeadline();
         m_module = std::make_unique<RdmPesqSatisf>(m_store->store(), *m_log, settings.limits.maxFrameBytes);
         m_server = std::make_unique<rpc::Server>(settings, m_module->methods());
         m_server->onAuthenticate = [this](const std::string& op, const std::string& secret) {
@@ -49,6 +51,8 @@ protected:
 
     // The largest frame the server takes and sends.
     virtual std::size_t frameLimit() const { return rpc::FrameLimits {}.maxFrameBytes; }
+    // How long after its arrival a call may start or commit.
+    virtual std::chrono::milliseconds callDeadline() const { return rpc::ServerSettings {}.callDeadline; }
 
     void TearDown() override {
         stopServer();
@@ -62,6 +66,8 @@ protected:
     }
 
     Store& store() { return m_store->store(); }
+    // "sqlite:PATH" or "postgresql://...".
+    const std::string& storeLocation() const { return m_store->location(); }
     std::uint16_t port() const { return m_server->port(); }
     const std::string& secretOf(const std::string& op) const {
         return op == "ANA" ? m_anaSecret : m_betoSecret;
