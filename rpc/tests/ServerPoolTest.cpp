@@ -39,6 +39,16 @@ Message nextMessage(RawConnection& raw) {
     return Message::fromVariant(*answer);
 }
 
+// Starts the sessions of both connections, and a call of the first that holds the one call thread.
+void holdTheOneCallThread(TestServer& server, RawConnection& running, RawConnection& waiting) {
+    for (RawConnection* raw : { &running, &waiting }) {
+        startRawSession(*raw);
+        ASSERT_EQ(nextMessage(*raw).kind(), Message::Kind::SessionAnswer);
+    }
+    running.sendMessage(Message::call(1, "Hold", {}).toVariant());
+    ASSERT_TRUE(server.waitUntilHeld(1));
+}
+
 TEST(ServerPools, callsOfOneConnectionKeepTheirOrderOnAPoolOfManyThreads) {
     TestServer server(pooled(2, 4, 1));
     RawConnection raw(server.port());
@@ -105,12 +115,7 @@ TEST(ServerPools, stopAnswersTheCallInProgressAndTellsTheCallsNotStartedThatTheS
     TestServer server(pooled(2, 1, 1));
     RawConnection running(server.port());
     RawConnection waiting(server.port());
-    for (RawConnection* raw : { &running, &waiting }) {
-        startRawSession(*raw);
-        ASSERT_EQ(nextMessage(*raw).kind(), Message::Kind::SessionAnswer);
-    }
-    running.sendMessage(Message::call(1, "Hold", {}).toVariant());
-    ASSERT_TRUE(server.waitUntilHeld(1));
+    ASSERT_NO_FATAL_FAILURE(holdTheOneCallThread(server, running, waiting));
     // The one call thread is taken: this call has arrived and waits.
     waiting.sendMessage(Message::call(2, "Echo", { 1 }).toVariant());
     auto stopped = std::async(std::launch::async, [&server] { server.server().stop(); });
@@ -135,12 +140,7 @@ TEST(ServerPools, callThatWaitedForAWorkerPastItsDeadlineIsRefusedWithoutRunning
     TestServer server(settings);
     RawConnection running(server.port());
     RawConnection waiting(server.port());
-    for (RawConnection* raw : { &running, &waiting }) {
-        startRawSession(*raw);
-        ASSERT_EQ(nextMessage(*raw).kind(), Message::Kind::SessionAnswer);
-    }
-    running.sendMessage(Message::call(1, "Hold", {}).toVariant());
-    ASSERT_TRUE(server.waitUntilHeld(1));
+    ASSERT_NO_FATAL_FAILURE(holdTheOneCallThread(server, running, waiting));
     // The one call thread is taken: this call arrives and waits, until well past its deadline.
     waiting.sendMessage(Message::call(2, "Record", { "atrasada", 0 }).toVariant());
     for (int attempt = 0; attempt < 2000 && server.server().callsWaiting() < 1; ++attempt)
