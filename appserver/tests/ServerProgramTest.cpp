@@ -52,6 +52,7 @@ TEST(ServerProgramTest, HelpDescribesEveryOptionTheCommandLineTakes) {
         { "--session-threads", { "--session-threads", "1" } },
         { "--max-connections", { "--max-connections", "256" } },
         { "--idle-timeout", { "--idle-timeout", "1800" } },
+        { "--call-deadline", { "--call-deadline", "20" } },
         { "--tls-cert", { "--tls-cert", "c.pem", "--tls-key", "k.pem" } },
         { "--insecure-plaintext", { "--listen", "0.0.0.0:0", "--insecure-plaintext" } },
     };
