@@ -193,9 +193,9 @@ std::size_t checksum(std::string_view text) {
     return sum;
 }
 
-// The data set loaded and every field of every row read as a grid reads its cells to show them
-// (displayTextViewAt), each text's bytes summed: the same work as the reference below (no calculated
-// field is computed).
+// The data set loaded and every data field of every row read as a grid reads its cells to show them
+// (displayTextViewAt), each text's bytes summed: the same work as the reference below, which visits the
+// packet's values (the calculated field, not in the packet, is not read).
 void loadAndReadEveryField(benchmark::State& state) {
     const std::string& bytes = workload().bytes;
     for (auto _ : state) {
@@ -206,7 +206,8 @@ void loadAndReadEveryField(benchmark::State& state) {
         const int rows = set.recordCount();
         for (int recNo = 1; recNo <= rows; ++recNo)
             for (int i = 0; i < set.fieldCount(); ++i)
-                sum += checksum(set.displayTextViewAt(recNo, set.field(i)));
+                if (!set.field(i).isCalculated())
+                    sum += checksum(set.displayTextViewAt(recNo, set.field(i)));
         benchmark::DoNotOptimize(sum);
         state.PauseTiming();
         set.close();

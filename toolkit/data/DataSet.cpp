@@ -69,10 +69,8 @@ void DataSet::clearFields() {
     m_columns.clear();
 }
 
-Field& DataSet::field(int index) const {
-    if (index < 0 || index >= fieldCount())
-        throw DataSetError("Campo de número " + std::to_string(index) + " não existe em " + label() + ".");
-    return *m_fields[static_cast<std::size_t>(index)];
+void DataSet::noSuchField(int index) const {
+    throw DataSetError("Campo de número " + std::to_string(index) + " não existe em " + label() + ".");
 }
 
 Field& DataSet::fieldByName(std::string_view name) const {
@@ -328,21 +326,32 @@ bool DataSet::readTextView(const Field& field, std::string& scratch, std::string
             return false;
         text = source.value->text();
     } else if (source.row) {
-        const char* begin = m_arena.data() + source.row->offset;
-        const std::uint32_t offset = columnOffset(*source.row, field.m_slot);
-        detail::PackedReader reader(begin + offset, begin + source.row->size);
-        if (!reader.readTextView(text))
-            return false;
+        return storedText(*source.row, field, scratch, text);
     } else {
         return false;
     }
+    padInto(field, scratch, text);
+    return true;
+}
+
+bool DataSet::storedText(const detail::RowRef& row, const Field& field, std::string& scratch,
+                         std::string_view& text) const {
+    const char* begin = m_arena.data() + row.offset;
+    const std::uint32_t offset = columnOffset(row, field.m_slot);
+    detail::PackedReader reader(begin + offset, begin + row.size);
+    if (!reader.readTextView(text))
+        return false;
+    padInto(field, scratch, text);
+    return true;
+}
+
+void DataSet::padInto(const Field& field, std::string& scratch, std::string_view& text) {
     if (field.dataType() == FieldType::FixedText &&
         Windows1252::characterCount(text) < static_cast<std::size_t>(field.size())) {
         scratch.assign(text);
         padFixed(scratch, field.size());
         text = scratch;
     }
-    return true;
 }
 
 void DataSet::writeValue(Field& field, const Value& value) {
@@ -456,6 +465,18 @@ std::string DataSet::displayTextAt(int recNo, const Field& field) {
 }
 
 std::string_view DataSet::displayTextViewAt(int recNo, const Field& field) {
+    checkActive();
+    // The text of a data field without a handler, in a stored row that is not being edited (the usual cell
+    // of a grid): read straight from that row.
+    if (isTextType(field.dataType()) && !field.isCalculated() && !field.onGetText &&
+        m_overrideRow == noOverride && m_validatingField != &field) {
+        const int row = rowIndexForRecNo(recNo);
+        if (row >= 0 && (row != m_current || effectiveState() == DataSetState::Browse)) {
+            std::string_view text;
+            storedText(m_rows[static_cast<std::size_t>(row)], field, field.m_viewText, text);
+            return text;
+        }
+    }
     return readAt(recNo, field, [this](const Field& f) {
         std::string_view text = f.displayTextView();
         // A calculated value computed for another row is gone once the read ends: keep a copy.

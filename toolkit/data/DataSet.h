@@ -52,7 +52,11 @@ public:
     // Removes every field (only while the set is closed).
     void clearFields();
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
-    Field& field(int index) const;
+    Field& field(int index) const {
+        if (index < 0 || index >= fieldCount())
+            noSuchField(index);
+        return *m_fields[static_cast<std::size_t>(index)];
+    }
     // Raises DataSetError "Campo 'X' não encontrado em <name>." when there is no such field.
     Field& fieldByName(std::string_view name) const;
     Field* findField(std::string_view name) const;
@@ -226,10 +230,16 @@ private:
     // The same read in place: `text` views the stored text, or `scratch` when a fixed-size text had to
     // be padded.
     bool readTextView(const Field& field, std::string& scratch, std::string_view& text) const;
+    // The text of a data field in a stored row; a fixed-size text shorter than its size is padded into
+    // `scratch` (padInto).
+    bool storedText(const detail::RowRef& row, const Field& field, std::string& scratch,
+                    std::string_view& text) const;
+    static void padInto(const Field& field, std::string& scratch, std::string_view& text);
     void writeValue(Field& field, const Value& value);
 
     // DataSet.cpp: fields, opening, loading, notifications.
     std::string label() const;
+    [[noreturn]] void noSuchField(int index) const;
     void checkActive() const;
     void checkCanModify() const;
     [[noreturn]] void notEditing() const;
@@ -258,7 +268,12 @@ private:
     void removeCurrentRow();
 
     // DataSetChangeLog.cpp: rows in the arena.
-    std::uint32_t columnOffset(const detail::RowRef& row, int column) const;
+    std::uint32_t columnOffset(const detail::RowRef& row, int column) const {
+        if (row.offset != m_cachedRowOffset)
+            findColumnOffsets(row);
+        return m_columnOffsets[static_cast<std::size_t>(column)];
+    }
+    void findColumnOffsets(const detail::RowRef& row) const;
     Value columnValue(const detail::RowRef& row, int column) const;
     std::vector<Value> rowValues(const detail::RowRef& row) const;
     detail::RowRef appendToArena(const std::vector<Value>& values);

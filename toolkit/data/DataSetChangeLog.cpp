@@ -20,18 +20,15 @@ bool sameValue(const Value& a, const Value& b, FieldType type) {
 
 // --- Rows in the arena --------------------------------------------------------------------------------
 
-std::uint32_t DataSet::columnOffset(const detail::RowRef& row, int column) const {
-    if (row.offset != m_cachedRowOffset) {
-        const char* begin = m_arena.data() + row.offset;
-        m_columnOffsets.resize(m_columns.size());
-        detail::PackedReader scan(begin, begin + row.size);
-        for (std::uint32_t& offset : m_columnOffsets) {
-            offset = static_cast<std::uint32_t>(scan.position() - begin);
-            scan.skipValue();
-        }
-        m_cachedRowOffset = row.offset;
+void DataSet::findColumnOffsets(const detail::RowRef& row) const {
+    const char* begin = m_arena.data() + row.offset;
+    m_columnOffsets.resize(m_columns.size());
+    detail::PackedReader scan(begin, begin + row.size);
+    for (std::uint32_t& offset : m_columnOffsets) {
+        offset = static_cast<std::uint32_t>(scan.position() - begin);
+        scan.skipValue();
     }
-    return m_columnOffsets[static_cast<std::size_t>(column)];
+    m_cachedRowOffset = row.offset;
 }
 
 Value DataSet::columnValue(const detail::RowRef& row, int column) const {

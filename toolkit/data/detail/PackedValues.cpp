@@ -132,18 +132,6 @@ bool PackedReader::readTextInto(std::string& text) {
     return true;
 }
 
-bool PackedReader::readTextView(std::string_view& text) {
-    const std::uint8_t tag = byte();
-    if (tag == 0xC0)
-        return false;
-    std::uint32_t length = 0;
-    if (!tryReadTextLength(tag, length))
-        fail("texto esperado");
-    text = std::string_view(m_position, length);
-    m_position += length;
-    return true;
-}
-
 Value PackedReader::readValue(FieldType type) {
     const std::uint8_t tag = byte();
     if (tag == 0xC0)

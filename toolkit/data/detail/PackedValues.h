@@ -139,6 +139,18 @@ inline bool PackedReader::tryReadTextLength(std::uint8_t tag, std::uint32_t& len
     return true;
 }
 
+inline bool PackedReader::readTextView(std::string_view& text) {
+    const std::uint8_t tag = byte();
+    if (tag == 0xC0)
+        return false;
+    std::uint32_t length = 0;
+    if (!tryReadTextLength(tag, length))
+        fail("texto esperado");
+    text = std::string_view(m_position, length);
+    m_position += length;
+    return true;
+}
+
 inline double PackedReader::readFloatBody(std::uint8_t tag) {
     if (tag == 0xCB)
         return std::bit_cast<double>(bigEndian(8));

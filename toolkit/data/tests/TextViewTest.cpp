@@ -104,9 +104,20 @@ TEST_F(TextViews, theRowBeingEditedIsViewedWithItsNewValues) {
     EXPECT_EQ(field("NAME").asStringView(), "Pão de mel");
     EXPECT_EQ(field("CODE").asStringView(), "x   ");
     EXPECT_EQ(set.displayTextViewAt(1, field("COUNT")), "7");
+    EXPECT_EQ(set.displayTextViewAt(1, field("NAME")), "Pão de mel");
     EXPECT_EQ(set.displayTextViewAt(4, field("NAME")), "Ótimo");
     set.cancel();
     EXPECT_EQ(field("NAME").asStringView(), "Conceição");
+}
+
+TEST_F(TextViews, whileInsertingTheNewRowIsViewedAtItsPlace) {
+    set.next();
+    set.insert();
+    field("NAME").setAsString("Nova");
+    EXPECT_EQ(set.displayTextViewAt(1, field("NAME")), "Conceição");
+    EXPECT_EQ(set.displayTextViewAt(2, field("NAME")), "Nova");
+    EXPECT_EQ(set.displayTextViewAt(3, field("CODE")), "abcd");
+    EXPECT_EQ(set.displayTextViewAt(5, field("NAME")), "Ótimo");
 }
 
 TEST_F(TextViews, aTextHandlerGivesTheViewedDisplayTextButNotTheEditText) {
