@@ -201,6 +201,9 @@ void TfrmResultPesq::buildResultPage() {
     dbtNome.setDataSource(&dtsPadrao);
     dbtNome.setDataField("NMINSPECAO");
     dbnPadrao.setDataSource(&dtsPadrao);
+    // The counts are read-only: their navigator only moves.
+    dbnPadrao.setVisibleButtons({ ui::NavigateButton::First, ui::NavigateButton::Prior,
+                                  ui::NavigateButton::Next, ui::NavigateButton::Last });
 }
 
 void TfrmResultPesq::FormCreate(ui::Form& sender) {

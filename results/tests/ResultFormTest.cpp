@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <set>
 #include <sstream>
 
 using namespace pqv;
@@ -153,6 +154,25 @@ TEST_F(ResultFormTest, OpensOnceAndTheFilterLoadsTheCountsTheChartAndTheObservat
     EXPECT_EQ(observations[0].arguments.at(16),
               rpc::Variant(form.cdsResultado.fieldByName("CDRESPINSPEC").asString()));
     EXPECT_EQ(form.cdsObservacao.recordCount(), firstCount);
+}
+
+TEST_F(ResultFormTest, TheCountsNavigatorOnlyMovesAndNothingChangesTheCounts) {
+    results::TfrmResultPesq& form = open();
+    EXPECT_EQ(form.dbnPadrao.visibleButtons(),
+              (std::set<ui::NavigateButton> { ui::NavigateButton::First, ui::NavigateButton::Prior,
+                                              ui::NavigateButton::Next, ui::NavigateButton::Last }));
+    const int rows = form.cdsResultado.recordCount();
+    ASSERT_GT(rows, 1);
+    backend.clearMessages();
+    for (ui::NavigateButton button :
+         { ui::NavigateButton::Insert, ui::NavigateButton::Delete, ui::NavigateButton::Edit,
+           ui::NavigateButton::Post, ui::NavigateButton::Cancel })
+        user.clickNavigator(form.dbnPadrao, button);
+    user.clickNavigator(form.dbnPadrao, ui::NavigateButton::Next);
+    EXPECT_EQ(form.cdsResultado.recordCount(), rows);
+    EXPECT_EQ(form.cdsResultado.recNo(), 2);
+    EXPECT_EQ(form.cdsResultado.state(), data::DataSetState::Browse);
+    EXPECT_TRUE(backend.messages().empty());
 }
 
 TEST_F(ResultFormTest, ChoosingABarOrARowListsThatAnswersObservations) {
