@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -92,7 +93,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+            !(errno == EINTR && connectFinishes())) {
             std::perror("connect");
             std::abort();
         }
@@ -108,6 +110,8 @@ public:
     void send(std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t sent = ::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
             if (sent <= 0)
                 break;
             bytes.remove_prefix(static_cast<std::size_t>(sent));
@@ -123,6 +127,8 @@ public:
             const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
             if (got == 0)
                 return received;
+            if (got < 0 && errno == EINTR)
+                continue;
             if (got < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK)
                     fail("the server kept the connection open after the peer ended it");
@@ -135,6 +141,22 @@ public:
     }
 
 private:
+    // libFuzzer's timer signal may interrupt a connect that is still under way: it then goes on in the
+    // background, and is done once the socket can be written to.
+    bool connectFinishes() const {
+        pollfd ready { m_socket, POLLOUT, 0 };
+        int polled = 0;
+        do
+            polled = ::poll(&ready, 1, 10000);
+        while (polled < 0 && errno == EINTR);
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (polled != 1 || ::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+            return false;
+        errno = error;
+        return error == 0;
+    }
+
     int m_socket;
 };
 
