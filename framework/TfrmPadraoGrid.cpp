@@ -126,6 +126,17 @@ void TfrmPadraoGrid::addToolButton(ui::SpeedButton& button) {
     layoutToolbar();
 }
 
+void TfrmPadraoGrid::addMaintenanceCommand(ui::SpeedButton& button, const char* hint, const char* glyph,
+                                           ui::MenuItem& twin, const char* caption, int shortCut) {
+    button.setHint(hint);
+    button.setGlyph(glyph);
+    addToolButton(button);
+    twin.setCaption(caption);
+    twin.setShortCut(shortCut);
+    addMenuTwin(button, twin);
+    mnuManutencao.add(twin);
+}
+
 void TfrmPadraoGrid::addMenuTwin(ui::SpeedButton& button, ui::MenuItem& item) {
     item.onClick = [&button](ui::MenuItem&) {
         if (button.onClick)

@@ -40,8 +40,9 @@ namespace pqv::framework {
 //   re-read while it is browsing and has rows.
 //
 // A derived form adds its own toolbar buttons with addToolButton (they stand before sbtImprimir) and wires
-// their menu items with addMenuTwin. A derived form whose own members are data sets or data sources that
-// its components use calls destroyComponents() at the start of its destructor.
+// their menu items with addMenuTwin, or does both with addMaintenanceCommand. A derived form whose own
+// members are data sets or data sources that its components use calls destroyComponents() at the start of its
+// destructor.
 class TfrmPadraoGrid : public ui::Form {
 public:
     TfrmPadraoGrid();
@@ -111,6 +112,10 @@ protected:
     // Makes the item the button's menu twin: its click runs the button's click handler with the button as
     // sender, and it takes the button's enabled state now and whenever that changes.
     void addMenuTwin(ui::SpeedButton& button, ui::MenuItem& item);
+    // A command of the derived form: the button with its hint and glyph on the toolbar (addToolButton), and
+    // its twin, with its caption and short cut, at the end of mnuManutencao (addMenuTwin).
+    void addMaintenanceCommand(ui::SpeedButton& button, const char* hint, const char* glyph,
+                               ui::MenuItem& twin, const char* caption, int shortCut);
     // The base rule of the record commands (see dtsPadraoStateChange).
     void updateRecordCommands();
 

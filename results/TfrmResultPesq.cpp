@@ -114,16 +114,11 @@ void TfrmResultPesq::buildToolbarAndMenus() {
           &TfrmResultPesq::sbtExportarClick },
     };
     for (const Command& command : commands) {
-        command.button.setHint(command.hint);
-        command.button.setGlyph(command.glyph);
         command.button.onClick = [this, handler = command.handler](ui::Control& sender) {
             (this->*handler)(sender);
         };
-        addToolButton(command.button);
-        command.twin.setCaption(command.caption);
-        command.twin.setShortCut(command.shortCut);
-        addMenuTwin(command.button, command.twin);
-        mnuManutencao.add(command.twin);
+        addMaintenanceCommand(command.button, command.hint, command.glyph, command.twin, command.caption,
+                              command.shortCut);
     }
 }
 

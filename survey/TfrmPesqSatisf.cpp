@@ -86,15 +86,9 @@ void TfrmPesqSatisf::buildToolbarAndMenus() {
         { sbtApagarAval, "Apagar avaliação", "apagar-avaliacao", mnuApagarAval, "Apagar avaliação",
           ctrl('D') },
     };
-    for (const Command& command : commands) {
-        command.button.setHint(command.hint);
-        command.button.setGlyph(command.glyph);
-        addToolButton(command.button);
-        command.twin.setCaption(command.caption);
-        command.twin.setShortCut(command.shortCut);
-        addMenuTwin(command.button, command.twin);
-        mnuManutencao.add(command.twin);
-    }
+    for (const Command& command : commands)
+        addMaintenanceCommand(command.button, command.hint, command.glyph, command.twin, command.caption,
+                              command.shortCut);
 
     mnuOrcamento.setCaption("Orçamento");
     mnuPesquisa.setCaption("Pesquisa");
