@@ -503,40 +503,44 @@ void DataSet::setState(DataSetState state) {
     notifyStateChange();
 }
 
+template <class Visit>
+bool DataSet::visitSources(Visit visit) const {
+    const std::vector<DataSource*> sources = m_sources;
+    for (DataSource* source : sources)
+        if (std::find(m_sources.begin(), m_sources.end(), source) != m_sources.end() && visit(*source))
+            return true;
+    return false;
+}
+
 void DataSet::notifyStateChange() {
     if (m_disableCount > 0)
         return;
-    const std::vector<DataSource*> sources = m_sources;
-    for (DataSource* source : sources)
-        if (std::find(m_sources.begin(), m_sources.end(), source) != m_sources.end())
-            source->stateChanged();
+    visitSources([](DataSource& source) {
+        source.stateChanged();
+        return false;
+    });
 }
 
 void DataSet::notifyDataChange(Field* field) {
     if (m_disableCount > 0)
         return;
-    const std::vector<DataSource*> sources = m_sources;
-    for (DataSource* source : sources)
-        if (std::find(m_sources.begin(), m_sources.end(), source) != m_sources.end())
-            source->dataChanged(field);
+    visitSources([field](DataSource& source) {
+        source.dataChanged(field);
+        return false;
+    });
 }
 
 void DataSet::notifyUpdateData() {
     if (m_disableCount > 0)
         return;
-    const std::vector<DataSource*> sources = m_sources;
-    for (DataSource* source : sources)
-        if (std::find(m_sources.begin(), m_sources.end(), source) != m_sources.end())
-            source->updateData();
+    visitSources([](DataSource& source) {
+        source.updateData();
+        return false;
+    });
 }
 
 bool DataSet::focusControl(const Field& field) {
-    const std::vector<DataSource*> sources = m_sources;
-    for (DataSource* source : sources)
-        if (std::find(m_sources.begin(), m_sources.end(), source) != m_sources.end() &&
-            source->focusControl(field))
-            return true;
-    return false;
+    return visitSources([&field](DataSource& source) { return source.focusControl(field); });
 }
 
 void DataSet::updateRecord() {

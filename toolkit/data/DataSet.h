@@ -254,6 +254,10 @@ private:
     void notifyDataChange(Field* field);
     void notifyStateChange();
     void notifyUpdateData();
+    // Calls `visit` on each attached source in order, skipping one that an earlier call detached; stops at
+    // the first call that returns true, and says whether one did.
+    template <class Visit>
+    bool visitSources(Visit visit) const;
     void attach(DataSource* source);
     void detach(DataSource* source);
     static void fire(const Event& event, DataSet& dataSet);
