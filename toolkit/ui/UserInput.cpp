@@ -148,6 +148,10 @@ void UserInput::deliverCharacter(Control& target, char32_t ch) {
 }
 
 void UserInput::deliverKey(int key, ShiftState shift) {
+    deliverStroke(key, shift, characterOfKey(key, shift));
+}
+
+void UserInput::deliverStroke(int key, ShiftState shift, char32_t ch) {
     Form* form = m_application.activeForm();
     if (!form)
         return;
@@ -168,7 +172,7 @@ void UserInput::deliverKey(int key, ShiftState shift) {
     if (filtered != 0)
         target->keyDown(filtered, shift);
     // The character of the key was queued with it: it follows even when the key was discarded.
-    if (char32_t ch = characterOfKey(key, shift))
+    if (ch != 0)
         deliverCharacter(*target, ch);
 }
 
@@ -188,24 +192,8 @@ void UserInput::typeText(std::string_view text) {
     for (char32_t ch : toUtf32(text)) {
         if (ch == U'\n')
             ch = U'\r';
-        m_application.dispatch([&] {
-            Form* form = m_application.activeForm();
-            if (!form)
-                return;
-            KeyStroke stroke = keyForCharacter(ch);
-            if (dispatchShortCut(m_application, *form, stroke.key, stroke.shift) ||
-                dispatchDialogKey(*form, stroke.key, stroke.shift))
-                return;
-            Control* target = form->activeControl();
-            if (!target || !target->isEnabledInTree() || !target->isVisibleInTree())
-                return;
-            int filtered = stroke.key;
-            if (target->onKeyDown)
-                target->onKeyDown(*target, filtered, stroke.shift);
-            if (filtered != 0)
-                target->keyDown(filtered, stroke.shift);
-            deliverCharacter(*target, ch);
-        });
+        KeyStroke stroke = keyForCharacter(ch);
+        m_application.dispatch([&] { deliverStroke(stroke.key, stroke.shift, ch); });
     }
 }
 

@@ -68,6 +68,8 @@ private:
     bool reachable(const Control& control) const;
     bool bringToFocus(Control& control);
     void deliverKey(int key, ShiftState shift);
+    // One key with the character it types (0 for none), through the same steps as a pressed key.
+    void deliverStroke(int key, ShiftState shift, char32_t ch);
     void deliverCharacter(Control& target, char32_t ch);
 
     Application& m_application;

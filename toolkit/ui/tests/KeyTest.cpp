@@ -109,6 +109,14 @@ TEST_F(KeyTest, TabMovesTheFocusWithoutReachingTheKeyFilter) {
     EXPECT_TRUE(trace.empty());
 }
 
+TEST_F(KeyTest, ATypedTabMovesTheFocusAsThePressedKeyDoes) {
+    user.typeText("a\tb");
+    EXPECT_EQ(edit.text(), "a");
+    EXPECT_EQ(other.text(), "b");
+    EXPECT_EQ(form.activeControl(), &other);
+    EXPECT_EQ(trace, std::vector<std::string> { "keyDown A" });
+}
+
 TEST_F(KeyTest, MaximumLengthLimitsTypingButNotCode) {
     edit.setMaxLength(3);
     user.typeText("abcde");
