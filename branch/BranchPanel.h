@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/data/DataSource.h"
 #include "toolkit/ui/Control.h"
 
 #include <string>
@@ -7,6 +8,7 @@
 namespace pqv::ui {
 class Edit;
 class Form;
+class Label;
 class MaskEdit;
 class Panel;
 } // namespace pqv::ui
@@ -18,54 +20,71 @@ class TMessages;
 
 namespace pqv::branch {
 
-// The branch panel of the survey screen: the code field, its lookup button and the name box. It checks the
-// code against the local database's branch table and shows the branch's name; entering the code field
-// drops the quotes and switches the screen's commands off, and leaving the panel filters the quotes of
-// the branch. At the form's first activation it starts from the host's current branch and, when the host
-// fixes the branch, locks the panel and filters at once.
+// The branch panel of a screen that shows the data of one branch: the code field, its lookup button and
+// the name box. It checks the code against the local database's branch table and shows the branch's
+// name; entering the code field drops the screen's data and switches its commands off, and leaving the
+// panel runs the screen's filter for the branch. At the form's first activation it starts from the host's
+// current branch and, when the host fixes the branch, locks the panel.
 class BranchPanel {
 public:
     // What the panel needs of the screen it stands on.
     class Screen {
     public:
         virtual ~Screen() = default;
-        virtual void closeQuoteList() = 0;
+        // Drops what the screen shows for the branch: the code field was entered to change it.
+        virtual void dropBranchData() = 0;
         // Every command off until the next filtering.
         virtual void switchCommandsOff() = 0;
         // The filter command for the branch in the code field; returns the filter dialog's outcome
         // (ui::ModalResult::Ok or Cancel).
-        virtual int filterQuotes() = 0;
+        virtual int filterBranch() = 0;
+        // What the first activation runs once the host's branch is in the panel, locked when branchFixed;
+        // returns the filter dialog's outcome, ui::ModalResult::Ok when no dialog was shown.
+        virtual int filterAtFirstActivation(bool branchFixed) = 0;
         // A control outside the panel, for the focus when the host fixes the branch.
         virtual ui::Control& focusOutsidePanel() = 0;
     };
 
-    // The panel's controls, its two queries on the local database and the form's message table.
+    // The form the panel stands on, the panel's controls, its two queries on the local database, the
+    // form's message table, and the flag that says the form's first activation is still pending.
     struct Parts {
+        ui::Form& form;
         ui::Panel& panFilial;
+        ui::Label& lblFilial;
         ui::MaskEdit& medCdFilial;
         framework::TBtnPesquisa& btnFilial;
         ui::Edit& edtNmFilial;
         framework::TADOIBQuery& qryFilial;
         framework::TADOIBQuery& qryVd_Filial;
         framework::TMessages& msgPadrao;
+        bool& firstActivationPending;
     };
 
-    // Declares the lookup's columns and sets the panel's events.
+    // Lays the panel out below the form's toolbar, gives the queries their statements and the lookup its
+    // columns, adds the panel's messages to the form's table and sets the panel's events.
     BranchPanel(Screen& screen, Parts parts);
 
     void medCdFilialEnter(ui::Control& sender);
     void medCdFilialChange(ui::Control& sender);
     void medCdFilialExit(ui::Control& sender);
-    // Checks the code field against the branch table and fills the name box; raises on a failed check.
+    // Checks the code field against the branch table and fills the name box; raises on a failed check,
+    // with the focus in the code field.
     void Vd_Filial();
     void btnFilialAfterPesq(ui::Control& sender);
     void panFilialExit(ui::Control& sender);
-    // The form's activation; only the first one does anything.
+    // The form's activation; only the first one does anything, and it stays pending until it completes.
     void FormActivate(ui::Form& sender);
 
+    // The width the panel's own controls take from its left edge; a screen may put more to their right.
+    static constexpr int controlsWidth = 440;
+
 private:
+    void layOut();
+
     Screen& m_screen;
     Parts m_parts;
+    // The lookup's list of branches.
+    data::DataSource m_dtsFilial;
 };
 
 } // namespace pqv::branch

@@ -10,16 +10,14 @@ void CriaResultPesq() {
     ui::Application& application = ui::Application::instance();
     application.setCursor(ui::Cursor::HourGlass);
     try {
-        const bool created = !resultUnit().boCriado;
-        if (created) {
+        if (!resultUnit().boCriado) {
             resultUnit().frmResultPesq = &application.createForm<TfrmResultPesq>("frmResultPesq");
             resultUnit().boCriado = true;
         }
+        // A new screen shows the results of the host's branch at once, every date, pending and closed: its
+        // first activation loads them.
         resultUnit().frmResultPesq->show();
         resultUnit().frmResultPesq->setWindowState(ui::WindowState::Normal);
-        // A new screen shows the results of the host's branch at once, every date, pending and closed.
-        if (created)
-            resultUnit().frmResultPesq->DadosResultado();
     } catch (...) {
         // A form that could not be made (its creation connects to the server) is gone: the next opening
         // tries again, and the hourglass does not stay.

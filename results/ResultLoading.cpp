@@ -12,6 +12,7 @@
 #include "rpc/PacketVariant.h"
 #include "server/SurveyServer.h"
 #include "toolkit/ui/Application.h"
+#include "toolkit/ui/ModalResult.h"
 
 namespace pqv::results {
 
@@ -38,18 +39,50 @@ std::string countText(std::int64_t count, const char* one, const char* many) {
 } // namespace
 
 void TfrmResultPesq::sbtFiltroClick(ui::Control&) {
+    filterBranch();
+}
+
+int TfrmResultPesq::filterBranch() {
+    // A code the panel refuses does not reach the dialog.
+    branchPanel().Vd_Filial();
     module::TFiltro& filtro = resultUnit().Filtro;
     filtro.CdFilial = medCdFilial.text();
-    filter::CriaFiltroPesqSatisf(filtro, resultUnit().filterUnit);
+    const int outcome = filter::CriaFiltroPesqSatisf(filtro, resultUnit().filterUnit);
     // Also after a cancel: the results come again with the criteria as they were.
     DadosResultado();
+    return outcome;
+}
+
+int TfrmResultPesq::filterAtFirstActivation(bool) {
+    DadosResultado();
+    return ui::ModalResult::Ok;
 }
 
 void TfrmResultPesq::sbtVerificarClick(ui::Control&) {
     DadosResultado();
 }
 
+void TfrmResultPesq::dropBranchData() {
+    cdsResultado.close();
+    cdsSituacao.close();
+    m_answered.clear();
+    m_chartIndicators.clear();
+    m_chartAnswers.clear();
+    chtResultado.clear();
+    lblSituacoes.setCaption("");
+    // No row: the observations are emptied.
+    DadosObservacao();
+}
+
+void TfrmResultPesq::switchCommandsOff() {
+    for (ui::SpeedButton* button : { &sbtFiltro, &sbtExportar, &sbtProcurar, &sbtVerificar })
+        button->setEnabled(false);
+}
+
 void TfrmResultPesq::DadosResultado() {
+    branchPanel().Vd_Filial();
+    // The branch passed: the filter command is on again.
+    sbtFiltro.setEnabled(true);
     module::TFiltro& filtro = resultUnit().Filtro;
     filtro.CdFilial = medCdFilial.text();
     const rpc::VariantArray value =

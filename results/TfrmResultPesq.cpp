@@ -123,24 +123,16 @@ void TfrmResultPesq::buildToolbarAndMenus() {
 }
 
 void TfrmResultPesq::buildFilterPanels() {
-    panFilial.setParent(this);
-    panFilial.setAlign(ui::Align::Top);
-    panFilial.setBounds({ 0, 31, 860, 33 });
-
-    lblFilial.setParent(&panFilial);
-    lblFilial.setCaption("Filial");
-    lblFilial.setFontBold(true);
-    lblFilial.setBounds({ 8, 9, 30, 13 });
-    lblFilial.setFocusControl(&medCdFilial);
-
-    medCdFilial.setParent(&panFilial);
-    medCdFilial.setEditMask("9999;0; ");
-    medCdFilial.setMaxLength(4);
-    medCdFilial.setColor(ui::colors::InfoBackground);
-    medCdFilial.setBounds({ 44, 5, 41, 21 });
+    m_branchPanel = std::make_unique<branch::BranchPanel>(
+        static_cast<branch::BranchPanel::Screen&>(*this),
+        branch::BranchPanel::Parts { *this, panFilial, lblFilial, medCdFilial, btnFilial, edtNmFilial,
+                                     qryFilial, qryVd_Filial, msgPadrao, m_firstActivationPending });
+    onActivate = [this](ui::Form& sender) {
+        m_branchPanel->FormActivate(sender);
+    };
 
     lblSituacoes.setParent(&panFilial);
-    lblSituacoes.setBounds({ 100, 9, 700, 13 });
+    lblSituacoes.setBounds({ branch::BranchPanel::controlsWidth + 4, 9, 520, 13 });
 }
 
 void TfrmResultPesq::buildResultPage() {
@@ -213,7 +205,7 @@ void TfrmResultPesq::FormCreate(ui::Form& sender) {
     filtro.DtTodas = true;
     filtro.Pendente = true;
     filtro.Fechada = true;
-    medCdFilial.setText(framework::Morvane::FiliProc());
+    m_firstActivationPending = true;
     sbtExportar.setEnabled(false);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "branch/BranchPanel.h"
+#include "framework/TADOIBQuery.h"
+#include "framework/TBtnPesquisa.h"
 #include "framework/TNetConnection.h"
 #include "framework/TfrmPadraoGrid.h"
 #include "results/ResultWorkbook.h"
@@ -7,6 +10,7 @@
 #include "toolkit/data/DataSource.h"
 #include "toolkit/ui/Chart.h"
 #include "toolkit/ui/DBGrid.h"
+#include "toolkit/ui/Edit.h"
 #include "toolkit/ui/Label.h"
 #include "toolkit/ui/MaskEdit.h"
 #include "toolkit/ui/MenuItem.h"
@@ -33,7 +37,8 @@ void setResultServerFactory(ResultServerFactory factory);
 // The "Resultados da Pesquisa" screen (PQV31410): for the branch and the criteria of its filter, how many
 // surveys got each answer of each indicator, as a grid and as a chart of 100% stacked bars, the
 // observations of the chosen indicator and answer, and the export of both tables to a workbook or a CSV.
-class TfrmResultPesq : public framework::TfrmPadraoGrid {
+// The branch is chosen in the branch panel (branch::BranchPanel), as on the survey screen.
+class TfrmResultPesq : public framework::TfrmPadraoGrid, private branch::BranchPanel::Screen {
 public:
     TfrmResultPesq();
     ~TfrmResultPesq() override;
@@ -47,9 +52,22 @@ public:
 
     // The filter command: the filter dialog over the screen's own record, then the results.
     void sbtFiltroClick(ui::Control& sender);
-    // Loads the counts of Filtro from the server into the grid, the chart and the status line, then the
-    // observations of the first row.
+    // Checks the branch in the panel, then loads the counts of Filtro for it from the server into the grid,
+    // the chart and the status line, then the observations of the first row. A code the panel refuses
+    // goes no further: its message is shown and the focus goes to the code field.
     void DadosResultado();
+
+    // The branch panel's hooks. Entering the code field drops the counts, the chart, the status line and
+    // the observations, and switches the commands off until the next filtering; leaving the panel runs
+    // the filter command; the first activation shows the results of the host's branch at once, without
+    // the dialog, whether or not the host fixes the branch.
+    void dropBranchData() override;
+    void switchCommandsOff() override;
+    // The filter command's steps; returns the filter dialog's outcome.
+    int filterBranch() override;
+    int filterAtFirstActivation(bool branchFixed) override;
+    ui::Control& focusOutsidePanel() override { return dbgPadrao; }
+    branch::BranchPanel& branchPanel() { return *m_branchPanel; }
     // The observations of the indicator and answer of the current grid row.
     void DadosObservacao();
     void chtResultadoChooseBar(ui::Chart& sender, int category, int series);
@@ -69,10 +87,12 @@ public:
     ui::MenuItem& mnuFiltrar = create<ui::MenuItem>("mnuFiltrar");
     ui::MenuItem& mnuExportar = create<ui::MenuItem>("mnuExportar");
 
-    // The branch and the status counts.
+    // The branch panel, and the status counts at its right.
     ui::Panel& panFilial = create<ui::Panel>("panFilial");
     ui::Label& lblFilial = create<ui::Label>("lblFilial");
     ui::MaskEdit& medCdFilial = create<ui::MaskEdit>("medCdFilial");
+    framework::TBtnPesquisa& btnFilial = create<framework::TBtnPesquisa>("btnFilial");
+    ui::Edit& edtNmFilial = create<ui::Edit>("edtNmFilial");
     ui::Label& lblSituacoes = create<ui::Label>("lblSituacoes");
 
     // The pages: the counts (dbgPadrao on tshPadrao) and their chart; the observations below both.
@@ -87,6 +107,10 @@ public:
     data::DataSet cdsObservacao { "cdsObservacao" };
     data::DataSource dtsObservacao { &cdsObservacao };
 
+    // The local database's branches: the lookup list and the check of one code.
+    framework::TADOIBQuery qryFilial { "qryFilial" };
+    framework::TADOIBQuery qryVd_Filial { "qryVd_Filial" };
+
     framework::TNetConnection netResultPesq;
 
 private:
@@ -99,6 +123,9 @@ private:
     void showStatusCounts();
 
     std::unique_ptr<server::SurveyServer> m_surveyServer;
+    std::unique_ptr<branch::BranchPanel> m_branchPanel;
+    // True from the form's creation until its first activation has completed.
+    bool m_firstActivationPending = false;
     // Per indicator key: the surveys that answered it, for the shares.
     std::map<std::string, std::int64_t> m_answered;
     // The chart's parts: per category, the indicator key; per series and category, the answer code.

@@ -31,10 +31,10 @@ std::string currentText(const data::DataSet& dataSet, std::string_view fieldName
 } // namespace
 
 void TfrmPesqSatisf::sbtFiltroClick(ui::Control&) {
-    filterQuotes();
+    filterBranch();
 }
 
-int TfrmPesqSatisf::filterQuotes() {
+int TfrmPesqSatisf::filterBranch() {
     Filtro().CdFilial = medCdFilial.text();
     const int outcome = filter::CriaFiltroPesqSatisf();
     // Also after a cancel: the list comes again with the criteria as they were.
@@ -52,7 +52,11 @@ int TfrmPesqSatisf::filterQuotes() {
     return outcome;
 }
 
-void TfrmPesqSatisf::closeQuoteList() {
+int TfrmPesqSatisf::filterAtFirstActivation(bool branchFixed) {
+    return branchFixed ? filterBranch() : ui::ModalResult::Ok;
+}
+
+void TfrmPesqSatisf::dropBranchData() {
     // The survey on the screen belongs to those quotes: an answer still being edited is sent first, since
     // with every command off it could be neither confirmed nor cancelled, and the next filtering would
     // drop it.

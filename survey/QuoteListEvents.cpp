@@ -8,10 +8,6 @@ void TfrmPesqSatisf::connectQuoteListEvents() {
     sbtFiltro.onClick = [this](ui::Control& sender) {
         sbtFiltroClick(sender);
     };
-    m_branchPanel = std::make_unique<branch::BranchPanel>(
-        static_cast<branch::BranchPanel::Screen&>(*this),
-        branch::BranchPanel::Parts { panFilial, medCdFilial, btnFilial, edtNmFilial, qryFilial, qryVd_Filial,
-                                     msgPadrao });
     onActivate = [this](ui::Form& sender) {
         m_branchPanel->FormActivate(sender);
     };

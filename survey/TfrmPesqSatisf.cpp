@@ -31,11 +31,12 @@ TfrmPesqSatisf::TfrmPesqSatisf() {
     lblCodTela.setCaption("PQV31400");
     sbtImprimir.setEnabled(false);
     buildTables();
+    // The branch panel adds its messages to the table.
+    fillMessages();
     buildToolbarAndMenus();
     buildBranchPanel();
     buildQuotePage();
     buildSurveyPage();
-    fillMessages();
     connectQuoteListEvents();
     wireSurveySheet();
 
@@ -62,11 +63,6 @@ void TfrmPesqSatisf::buildTables() {
     data::declarePesqSatisfFields(cdsPesqSatisf);
     data::declareRespostaFields(cdsResposta);
     dtsPadrao.setDataSet(&cdsPesqSatisf);
-
-    qryFilial.setSql(
-        { "SELECT", "   CDFILIAL, NMFILIAL", "FROM", "   FILIAL", "ORDER BY ", "   CDFILIAL", " " });
-    qryVd_Filial.setSql({ "SELECT", "   CDFILIAL, NMFILIAL", "FROM", "   FILIAL", "WHERE",
-                          "   CDFILIAL = :P_CDFILIAL", "ORDER BY ", "   CDFILIAL", " " });
 }
 
 void TfrmPesqSatisf::buildToolbarAndMenus() {
@@ -99,39 +95,10 @@ void TfrmPesqSatisf::buildToolbarAndMenus() {
 }
 
 void TfrmPesqSatisf::buildBranchPanel() {
-    // Below the toolbar: the panels are aligned to the top in the order they are placed.
-    panFilial.setParent(this);
-    panFilial.setAlign(ui::Align::Top);
-    panFilial.setBounds({ 0, 31, 747, 33 });
-    panFilial.setTabOrder(0);
-
-    lblFilial.setParent(&panFilial);
-    lblFilial.setCaption("Filial");
-    lblFilial.setFontBold(true);
-    lblFilial.setBounds({ 8, 9, 30, 13 });
-    lblFilial.setFocusControl(&medCdFilial);
-
-    medCdFilial.setParent(&panFilial);
-    medCdFilial.setEditMask("9999;0; ");
-    medCdFilial.setMaxLength(4);
-    medCdFilial.setTabStop(false);
-    medCdFilial.setColor(ui::colors::InfoBackground);
-    medCdFilial.setBounds({ 44, 5, 41, 21 });
-
-    btnFilial.setParent(&panFilial);
-    btnFilial.setHint("Pesquisar");
-    btnFilial.setGlyph("pesquisar");
-    btnFilial.setAssociate(&medCdFilial);
-    btnFilial.setTitle("Filial");
-    btnFilial.setDataSource(&dtsFilial);
-    btnFilial.setEmptyError("Não há filial cadastrada.");
-    btnFilial.setKeyField("CDFILIAL");
-    btnFilial.setBounds({ 87, 5, 23, 22 });
-
-    edtNmFilial.setParent(&panFilial);
-    edtNmFilial.setEnabled(false);
-    edtNmFilial.setColor(ui::colors::ButtonFace);
-    edtNmFilial.setBounds({ 112, 5, 320, 21 });
+    m_branchPanel = std::make_unique<branch::BranchPanel>(
+        static_cast<branch::BranchPanel::Screen&>(*this),
+        branch::BranchPanel::Parts { *this, panFilial, lblFilial, medCdFilial, btnFilial, edtNmFilial,
+                                     qryFilial, qryVd_Filial, msgPadrao, framework::Procurar::boPrimVez });
 }
 
 void TfrmPesqSatisf::buildQuotePage() {
@@ -234,8 +201,6 @@ void TfrmPesqSatisf::fillMessages() {
         "Excl|Confirma exclusão?",
         "INDICADOR|Indicador",
         "Pendente|Pendente",
-        "FILIAL|Filial deve ser informada.",
-        "FILI_N_CAD|Filial não cadastrada.",
         "Andamento|Fechada",
         "Concluida|Concluída",
         "SUCESSO|Fechamento realizado com sucesso.",

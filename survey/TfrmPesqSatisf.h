@@ -66,9 +66,13 @@ public:
     // Every command off, the quote page shown, the survey page disabled: the state while the branch code
     // is typed, until the next filtering.
     void switchCommandsOff() override;
-    void closeQuoteList() override;
+    // Closes the quote list, after sending an answer still being edited.
+    void dropBranchData() override;
     // The filter command's steps; returns the filter dialog's outcome.
-    int filterQuotes() override;
+    int filterBranch() override;
+    // The first activation filters at once only when the host fixes the branch; otherwise the screen waits
+    // in the code field until the panel is left.
+    int filterAtFirstActivation(bool branchFixed) override;
     ui::Control& focusOutsidePanel() override { return dbgPadrao; }
     // The behaviour of the branch panel: checking the code, the lookup, the first activation.
     branch::BranchPanel& branchPanel() { return *m_branchPanel; }
@@ -162,7 +166,6 @@ public:
 
     // The local database's branches: the lookup list and the check of one code.
     framework::TADOIBQuery qryFilial { "qryFilial" };
-    data::DataSource dtsFilial { &qryFilial };
     framework::TADOIBQuery qryVd_Filial { "qryVd_Filial" };
 
     // The connection to the application server object.

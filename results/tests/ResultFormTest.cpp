@@ -1,17 +1,6 @@
 // The survey results screen with the headless backend, against a recording server that passes what it
 // is not told to answer on to a real server with demo data.
-#include "filter/TfrmFiltroPesqSatisf.h"
-#include "framework/Morvane.h"
-#include "results/CriaResultPesq.h"
-#include "results/ResultUnitState.h"
-#include "results/TfrmResultPesq.h"
-#include "server/RecordingSurveyServer.h"
-#include "server/RemoteSurveyServer.h"
-#include "tests/support/ServerHostContext.h"
-#include "tests/support/ServerProcess.h"
-#include "toolkit/ui/Application.h"
-#include "toolkit/ui/HeadlessBackend.h"
-#include "toolkit/ui/UserInput.h"
+#include "results/tests/ResultScreenFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,53 +19,8 @@ using ::testing::StartsWith;
 
 namespace {
 
-// A recording server over the form's own connection.
-class RecordingOverRemote : public server::RecordingSurveyServer {
-public:
-    explicit RecordingOverRemote(framework::TNetConnection& connection)
-        : m_remote(connection) {
-        forwardUnscriptedTo(m_remote);
-    }
-
-private:
-    server::RemoteSurveyServer m_remote;
-};
-
-class ResultFormTest : public ::testing::Test {
+class ResultFormTest : public testsupport::ResultScreen {
 protected:
-    ResultFormTest() {
-        testsupport::useServerInHostContext(server);
-        resultUnit() = {};
-        results::setResultServerFactory([this](framework::TNetConnection& connection) {
-            auto made = std::make_unique<RecordingOverRemote>(connection);
-            recorder = made.get();
-            return made;
-        });
-    }
-    ~ResultFormTest() override {
-        if (resultUnit().frmResultPesq != nullptr) {
-            application.dispatch([] { resultUnit().frmResultPesq->close(); });
-            application.processReleases();
-        }
-        results::setResultServerFactory({});
-        resultUnit() = {};
-    }
-
-    results::TfrmResultPesq& open() {
-        application.dispatch([] { results::CriaResultPesq(); });
-        EXPECT_TRUE(resultUnit().boCriado);
-        return *resultUnit().frmResultPesq;
-    }
-
-    // The filter command, the dialog confirmed as it comes.
-    void filter(results::TfrmResultPesq& form) {
-        backend.queueModal([this](ui::Form& dialog) {
-            user.click(static_cast<filter::TfrmFiltroPesqSatisf&>(dialog).sbtConfirma);
-        });
-        user.click(form.sbtFiltro);
-        application.processReleases();
-    }
-
     static std::string read(const std::filesystem::path& path) {
         std::ifstream stream(path, std::ios::binary);
         std::ostringstream text;
@@ -98,12 +42,6 @@ protected:
             values.push_back(dataSet.displayTextAt(row, dataSet.fieldByName(field)));
         return values;
     }
-
-    testsupport::ServerProcess server;
-    ui::HeadlessBackend backend;
-    ui::Application application { backend };
-    ui::UserInput user { application };
-    server::RecordingSurveyServer* recorder = nullptr;
 };
 
 TEST_F(ResultFormTest, OpensOnceAndTheFilterLoadsTheCountsTheChartAndTheObservations) {

@@ -2,7 +2,7 @@
 
 // The survey screen opened on the headless backend, its calls going through a recording server that
 // answers what a test scripts and passes everything else on to a real application server with its demo
-// data; the host's local database holds a few branches.
+// data; the host's local database holds three branches (LocalBranches).
 #include "data/ScreenTables.h"
 #include "framework/Morvane.h"
 #include "framework/Procurar.h"
@@ -14,6 +14,7 @@
 #include "survey/CriaPesqSatisf.h"
 #include "survey/SurveyServerFactory.h"
 #include "survey/TfrmPesqSatisf.h"
+#include "tests/support/LocalBranches.h"
 #include "tests/support/ServerProcess.h"
 #include "toolkit/data/DataSet.h"
 #include "toolkit/ui/Application.h"
@@ -127,12 +128,6 @@ protected:
     }
 
     SurveyScreen() {
-        localDatabase.execute("CREATE TABLE FILIAL (CDFILIAL CHAR(4) NOT NULL PRIMARY KEY, "
-                              "NMFILIAL VARCHAR(30) NOT NULL);"
-                              "INSERT INTO FILIAL VALUES ('0002', 'Filial Campinas');"
-                              "INSERT INTO FILIAL VALUES ('0001', 'Matriz - São Paulo');"
-                              "INSERT INTO FILIAL VALUES ('0003', 'Filial Santos');");
-        framework::LocalDatabase::setHostDatabase(&localDatabase);
         setHostBranch("0001", "Matriz - São Paulo", false);
         module::surveyUnit() = {};
         module::filterUnit() = {};
@@ -149,7 +144,6 @@ protected:
             application.processReleases();
         }
         survey::setSurveyServerFactory({});
-        framework::LocalDatabase::setHostDatabase(nullptr);
         module::surveyUnit() = {};
         module::filterUnit() = {};
     }
@@ -216,7 +210,8 @@ protected:
     }
 
     static ServerProcess* s_server;
-    framework::SqliteDatabase localDatabase { ":memory:", framework::SqliteDatabase::Mode::ReadWrite };
+    LocalBranches localBranches;
+    framework::SqliteDatabase& localDatabase = localBranches.database;
     ui::HeadlessBackend backend;
     ui::Application application { backend };
     ui::UserInput user { application };

@@ -2,6 +2,7 @@
 // opened through its own IniProc, on the headless backend, against a real application server.
 #include "framework/Morvane.h"
 #include "host/ModuleLoader.h"
+#include "tests/support/LocalBranches.h"
 #include "tests/support/ServerHostContext.h"
 #include "tests/support/ServerProcess.h"
 #include "toolkit/ui/Application.h"
@@ -26,6 +27,8 @@ protected:
     ui::Form* form(const char* name) const { return application.findComponent<ui::Form>(name); }
 
     testsupport::ServerProcess server;
+    // The results screen checks the host's branch against the local branch table before it asks.
+    testsupport::LocalBranches localBranches;
     host::ModuleLoader survey { host::ModuleLoader::defaultPath() };
     host::ModuleLoader results { host::ModuleLoader::defaultPath().parent_path() / "libpqv31410.so" };
     ui::HeadlessBackend backend;
