@@ -79,8 +79,8 @@ void ServerProgram::initialize() {
     try {
         m_store->checkSchema();
     } catch (const StoreError& error) {
-        throw StoreError("O banco " + where +
-                         " não pode ser usado (falta criar o esquema com --init-demo?): " + error.what());
+        throw StoreError("O banco " + where + " não pode ser usado: " + error.what() +
+                         " (falta criar o esquema com --init-demo?).");
     }
 }
 

@@ -189,14 +189,28 @@ std::string Schema::creationScript(SqlDialect dialect) {
     return script;
 }
 
+std::vector<Schema::TableColumns> Schema::tableColumns() {
+    std::vector<TableColumns> result;
+    for (const auto& table : tables()) {
+        TableColumns entry { table.name, {} };
+        for (const auto& column : table.columns)
+            entry.columns.push_back(column.name);
+        result.push_back(std::move(entry));
+    }
+    return result;
+}
+
+std::string Schema::probeQuery(const std::string& table, const std::vector<std::string>& columns) {
+    std::string query = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        query += (i == 0 ? "" : ", ") + columns[i];
+    return query + " FROM " + table + " LIMIT 0";
+}
+
 std::vector<std::string> Schema::probeQueries() {
     std::vector<std::string> queries;
-    for (const auto& table : tables()) {
-        std::string query = "SELECT ";
-        for (std::size_t i = 0; i < table.columns.size(); ++i)
-            query += (i == 0 ? "" : ", ") + table.columns[i].name;
-        queries.push_back(query + " FROM " + table.name + " LIMIT 0");
-    }
+    for (const auto& table : tableColumns())
+        queries.push_back(probeQuery(table.table, table.columns));
     return queries;
 }
 

@@ -12,8 +12,16 @@ namespace pqv::appserver {
 class Schema {
 public:
     static std::string creationScript(SqlDialect dialect);
-    // One query per table that names every column and reads no row: it runs in the same short time
-    // however much the store holds, and fails when a table or a column is missing.
+    struct TableColumns {
+        std::string table;
+        std::vector<std::string> columns;
+    };
+    // Every table with the names of its columns, in the order they are created.
+    static std::vector<TableColumns> tableColumns();
+    // A query that names these columns of the table and reads no row: it runs in the same short time
+    // however much the store holds, and fails when the table or one of the columns is missing.
+    static std::string probeQuery(const std::string& table, const std::vector<std::string>& columns);
+    // The probe of every table with all its columns.
     static std::vector<std::string> probeQueries();
 };
 

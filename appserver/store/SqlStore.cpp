@@ -2,6 +2,8 @@
 
 #include "appserver/store/Refusal.h"
 #include "appserver/store/Schema.h"
+#include "appserver/store/SchemaGaps.h"
+#include "appserver/store/StoreError.h"
 #include "appserver/store/TransactionConflict.h"
 #include "appserver/store/Utf8.h"
 
@@ -351,10 +353,30 @@ std::int64_t SqlStore::quoteCount() {
 }
 
 void SqlStore::checkSchema() {
-    inTransaction(Mode::Read, [&](SqlConnection& connection) {
-        for (const auto& probe : Schema::probeQueries())
-            connection.query(probe, {}, [](const SqlRow&) {});
-    });
+    const auto probe = [this](const std::vector<std::string>& queries) {
+        inTransaction(Mode::Read, [&](SqlConnection& connection) {
+            for (const auto& query : queries)
+                connection.query(query, {}, [](const SqlRow&) {});
+        });
+    };
+    try {
+        probe(Schema::probeQueries());
+    } catch (const StoreError&) {
+        // Said in the schema's terms when tables or columns are missing. A store that answers nothing
+        // fails here with its own error, and a failure that no missing part explains goes on as it came.
+        probe({ "SELECT 1" });
+        const std::string gaps = describeSchemaGaps([&probe](const std::string& query) {
+            try {
+                probe({ query });
+                return true;
+            } catch (const StoreError&) {
+                return false;
+            }
+        });
+        if (gaps.empty())
+            throw;
+        throw StoreError(gaps);
+    }
 }
 
 std::vector<SurveyItem> SqlStore::surveyItems(const QuoteKey& key) {

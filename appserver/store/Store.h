@@ -47,8 +47,9 @@ public:
     virtual void visitQuotes(const QuoteFilter& filter, const QuoteVisitor& visitor) = 0;
     virtual std::optional<Quote> quote(const QuoteKey& key) = 0;
     virtual std::int64_t quoteCount() = 0;
-    // Throws StoreError unless every table and column of the schema is there; reads no rows, so it takes
-    // the same short time on any store.
+    // Throws StoreError unless every table and column of the schema is there, naming the missing ones
+    // ("faltam as tabelas ...", "falta a coluna ... da tabela ..."); reads no rows, so it takes the same
+    // short time on any store.
     virtual void checkSchema() = 0;
     // One item per survey indicator, ordered by indicator code; empty when the quote does not exist.
     virtual std::vector<SurveyItem> surveyItems(const QuoteKey& key) = 0;

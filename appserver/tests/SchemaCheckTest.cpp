@@ -26,13 +26,29 @@ TEST_P(SchemaCheckTest, StoreWithItsSchemaPassesEvenWhenEmpty) {
     EXPECT_NO_THROW(testStore.store().checkSchema());
 }
 
-TEST_P(SchemaCheckTest, MissingTableOrColumnFailsTheCheck) {
-    for (const char* damage : { "DROP TABLE RESPINSAUD", "DROP TABLE OPERADOR",
-                                "ALTER TABLE OPERADOR DROP COLUMN DSHASHSEGREDO" }) {
+TEST_P(SchemaCheckTest, MissingTableOrColumnFailsTheCheckNamingWhatIsMissing) {
+    const struct {
+        const char* damage;
+        const char* named;
+    } cases[] = {
+        { "DROP TABLE RESPINSAUD", "falta a tabela RESPINSAUD" },
+        { "DROP TABLE RESPINSAUD; DROP TABLE OPERADOR", "faltam as tabelas OPERADOR e RESPINSAUD" },
+        { "ALTER TABLE OPERADOR DROP COLUMN DSHASHSEGREDO",
+          "falta a coluna DSHASHSEGREDO da tabela OPERADOR" },
+        { "DROP TABLE RESPINSAUD; ALTER TABLE OPERADOR DROP COLUMN DSHASHSEGREDO;"
+          " ALTER TABLE OPERADOR DROP COLUMN NMOPERADOR",
+          "falta a tabela RESPINSAUD; faltam as colunas NMOPERADOR e DSHASHSEGREDO da tabela OPERADOR" },
+    };
+    for (const auto& c : cases) {
         TestStore testStore(GetParam(), 1);
         SurveyFixture::load(testStore.store());
-        rawConnection(testStore)->executeScript(damage);
-        EXPECT_THROW(testStore.store().checkSchema(), StoreError) << damage;
+        rawConnection(testStore)->executeScript(c.damage);
+        try {
+            testStore.store().checkSchema();
+            ADD_FAILURE() << "no error after " << c.damage;
+        } catch (const StoreError& error) {
+            EXPECT_EQ(std::string(error.what()), c.named) << c.damage;
+        }
     }
 }
 

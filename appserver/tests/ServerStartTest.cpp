@@ -118,6 +118,81 @@ TEST_P(ServerStartTest, AServerGivesUpWaitingAfterTheSetupWaitSayingWhy) {
     EXPECT_TRUE(store.store().empty());
 }
 
+// A server without --init-demo on a store that has no schema, or that another one is setting up: it waits for
+// the set-up at most --setup-wait seconds, then serves the store or ends saying what is missing.
+TEST_P(ServerStartTest, AServerWithoutSetUpServesOnlyAReadyStoreAndWaitsForASetUpAtMostItsSetupWait) {
+    enum class Holder {
+        None,          // nobody holds the set-up lock
+        CreatesSchema, // a set-up that creates the schema and gives the lock back while the server waits
+        LeavesItEmpty, // a set-up that gives the lock back having created nothing (it failed)
+        KeepsIt,       // a set-up that holds the lock beyond the server's wait
+    };
+    struct Case {
+        const char* name;
+        Holder holder;
+        int setupWait;
+        bool serves;
+    };
+    const Case cases[] = {
+        { "empty store", Holder::None, 120, false },
+        { "set up while the server waits", Holder::CreatesSchema, 120, true },
+        { "set-up that created nothing", Holder::LeavesItEmpty, 120, false },
+        { "set-up beyond the wait", Holder::KeepsIt, 2, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestStore store(GetParam(), 2, TestStore::Schema::None);
+        const std::string sqlitePrefix = "sqlite:";
+        const std::string where = store.location().rfind(sqlitePrefix, 0) == 0
+                                      ? "SQLite " + store.location().substr(sqlitePrefix.size())
+                                      : "PostgreSQL";
+        std::unique_ptr<SetupLock> lock;
+        if (c.holder != Holder::None) {
+            lock = store.store().lockSetup(SetupAccess::Exclusive, std::chrono::milliseconds(0));
+            ASSERT_NE(lock, nullptr);
+        }
+        const auto started = std::chrono::steady_clock::now();
+        ServerProcess server({ "--db", store.location(), "--listen", "127.0.0.1:0", "--threads", "2",
+                               "--setup-wait", std::to_string(c.setupWait) });
+        if (c.holder != Holder::None) {
+            // The server found the lock taken and waits for it (an ending instead shows as the mismatch).
+            EXPECT_EQ(server.waitForLine(std::regex("pqv31400-server: .*|o banco .*")),
+                      "o banco " + where + " está sendo preparado por outro servidor; aguardando até " +
+                          std::to_string(c.setupWait) + " s")
+                << server.output();
+            if (c.holder == Holder::CreatesSchema)
+                store.store().createSchema();
+            if (c.holder != Holder::KeepsIt)
+                lock.reset();
+        }
+        if (c.serves) {
+            EXPECT_FALSE(
+                server.waitForLine(std::regex("servindo pqv31400\\.rdmPesqSatisf em 127\\.0\\.0\\.1:[0-9]+"))
+                    .empty())
+                << server.output();
+            EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
+            continue;
+        }
+        const std::string message = server.waitForLine(std::regex("pqv31400-server: (.*)"));
+        EXPECT_EQ(server.stop(0), 1) << server.output();
+        const auto ended = std::chrono::steady_clock::now();
+        lock.reset();
+        if (c.holder == Holder::KeepsIt) {
+            EXPECT_EQ(message, "O banco " + where +
+                                   " continua sendo preparado por outro servidor depois de " +
+                                   std::to_string(c.setupWait) + " s de espera (--setup-wait).");
+            EXPECT_GE(ended - started, std::chrono::seconds(c.setupWait));
+        } else {
+            EXPECT_EQ(message,
+                      "O banco " + where +
+                          " não pode ser usado: faltam as tabelas FILIAL, CLIENTE, TIPOEVENTO, TIPOSERVEVEN, "
+                          "ORCAEVENTO, INSPECAO, RESPINSPEC, OPERADOR e RESPINSAUD (falta criar o esquema "
+                          "com --init-demo?).");
+        }
+        EXPECT_THAT(server.output(), ::testing::Not(HasSubstr("servindo")));
+    }
+}
+
 TEST_P(ServerStartTest, SecretFromWritesTheValidSecretIntoAnotherSettingsFileUnchanged) {
     TestStore store(GetParam(), 1);
     const auto first = m_folder / "first.conf";
