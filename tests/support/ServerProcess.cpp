@@ -32,23 +32,32 @@ std::string readFile(const std::filesystem::path& path) {
 
 } // namespace
 
-ServerProcess::ServerProcess(int demoQuotes) {
+ServerProcess::ServerProcess(int demoQuotes)
+    : ServerProcess(Options { demoQuotes, 0, {} }) {}
+
+ServerProcess::ServerProcess(const Options& options) {
     static int started = 0;
-    m_folder = std::filesystem::temp_directory_path() /
-               ("pqv-server-" + std::to_string(::getpid()) + "-" + std::to_string(++started));
-    std::filesystem::remove_all(m_folder);
+    ++started;
+    m_ownsFolder = options.folder.empty();
+    if (m_ownsFolder) {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("pqv-server-" + std::to_string(::getpid()) + "-" + std::to_string(started));
+        std::filesystem::remove_all(m_folder);
+    } else {
+        m_folder = options.folder;
+    }
     std::filesystem::create_directories(m_folder);
-    m_logFile = m_folder / "server.log";
+    m_logFile = m_folder / ("server-" + std::to_string(started) + ".log");
     const auto settings = m_folder / "pqv-host.conf";
     const std::string server = (programFolder() / "pqv31400-server").string();
     std::vector<std::string> arguments = { server,
                                            "--db",
                                            "sqlite:" + (m_folder / "store.db").string(),
                                            "--listen",
-                                           "127.0.0.1:0",
+                                           "127.0.0.1:" + std::to_string(options.port),
                                            "--init-demo",
                                            "--demo-size",
-                                           std::to_string(demoQuotes),
+                                           std::to_string(options.demoQuotes),
                                            "--host-settings",
                                            settings.string(),
                                            "--threads",
@@ -96,7 +105,8 @@ ServerProcess::ServerProcess(int demoQuotes) {
 ServerProcess::~ServerProcess() {
     stop();
     std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
+    if (m_ownsFolder)
+        std::filesystem::remove_all(m_folder, ignored);
 }
 
 std::string ServerProcess::log() const {

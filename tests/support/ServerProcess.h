@@ -7,13 +7,23 @@
 
 namespace pqv::testsupport {
 
-// A pqv31400-server started for a test: a fresh SQLite demo store in a temporary folder, listening on a
-// free loopback port, with the operator and secret that its demo set-up wrote into a host settings file.
-// Stopped (by its process id) when destroyed.
+// A pqv31400-server started for a test: a SQLite demo store in a temporary folder, listening on a
+// loopback port (a free one unless told), with the operator and secret that its demo set-up wrote into a host
+// settings file. Stopped (by its process id) when destroyed.
 class ServerProcess {
 public:
+    struct Options {
+        int demoQuotes = 200;
+        std::uint16_t port = 0; // 0: a free one
+        // Where the store and the host settings file (pqv-host.conf) are, kept when the server goes; empty:
+        // a new folder of the server's own, removed with it. A store set up before keeps its data and
+        // the operator's secret that the settings file holds.
+        std::filesystem::path folder;
+    };
+
     // Starts the server found beside the running test program and waits until it serves.
     explicit ServerProcess(int demoQuotes = 200);
+    explicit ServerProcess(const Options& options);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -31,6 +41,7 @@ public:
 
 private:
     std::filesystem::path m_folder;
+    bool m_ownsFolder = true;
     std::filesystem::path m_logFile;
     pid_t m_pid = -1;
     std::uint16_t m_port = 0;
