@@ -103,9 +103,8 @@ std::vector<FieldDef> DataSet::fieldColumns() const {
 
 // --- Checks -------------------------------------------------------------------------------------------
 
-void DataSet::checkActive() const {
-    if (!active())
-        throw DataSetError("Operação não permitida: " + label() + " está fechado.");
+void DataSet::notActive() const {
+    throw DataSetError("Operação não permitida: " + label() + " está fechado.");
 }
 
 void DataSet::checkCanModify() const {
@@ -341,7 +340,8 @@ bool DataSet::storedText(const detail::RowRef& row, const Field& field, std::str
     detail::PackedReader reader(begin + offset, begin + row.size);
     if (!reader.readTextView(text))
         return false;
-    padInto(field, scratch, text);
+    if (field.dataType() == FieldType::FixedText)
+        padInto(field, scratch, text);
     return true;
 }
 
@@ -408,17 +408,8 @@ void DataSet::calculateFields() {
     m_state = m_stateBeforeCalc;
 }
 
-int DataSet::rowIndexForRecNo(int recNo) const {
-    int index = recNo - 1;
-    if (m_state == DataSetState::Insert) {
-        if (index == m_insertIndex)
-            return bufferRow;
-        if (index > m_insertIndex)
-            --index;
-    }
-    if (index < 0 || index >= recordCount())
-        throw DataSetError("Registro " + std::to_string(recNo) + " fora de " + label() + ".");
-    return index;
+void DataSet::noSuchRecord(int recNo) const {
+    throw DataSetError("Registro " + std::to_string(recNo) + " fora de " + label() + ".");
 }
 
 template <class Function>

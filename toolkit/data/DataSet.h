@@ -240,7 +240,12 @@ private:
     // DataSet.cpp: fields, opening, loading, notifications.
     std::string label() const;
     [[noreturn]] void noSuchField(int index) const;
-    void checkActive() const;
+    // Inline: grids call it for every cell they read; the raising is out of line.
+    void checkActive() const {
+        if (!active())
+            notActive();
+    }
+    [[noreturn]] void notActive() const;
     void checkCanModify() const;
     [[noreturn]] void notEditing() const;
     Layout planLayout(const Packet& packet) const;
@@ -261,7 +266,20 @@ private:
     void attach(DataSource* source);
     void detach(DataSource* source);
     static void fire(const Event& event, DataSet& dataSet);
-    int rowIndexForRecNo(int recNo) const;
+    // The row index of `recNo`, or bufferRow for the row being inserted; raises when there is none.
+    int rowIndexForRecNo(int recNo) const {
+        int index = recNo - 1;
+        if (m_state == DataSetState::Insert) {
+            if (index == m_insertIndex)
+                return bufferRow;
+            if (index > m_insertIndex)
+                --index;
+        }
+        if (index < 0 || index >= recordCount())
+            noSuchRecord(recNo);
+        return index;
+    }
+    [[noreturn]] void noSuchRecord(int recNo) const;
     template <class Function>
     auto readAt(int recNo, const Field& field, Function function);
 

@@ -5,6 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pqv::data {
 
@@ -106,6 +111,82 @@ char32_t lowerCase(char32_t c) {
     }
 }
 
+// The fast path of scan. Texts here are Portuguese: ASCII and the Latin-1 letters and signs (U+00A0 to
+// U+00FF), which UTF-8 writes as C2 A0..BF and C3 80..BF. Every text of every row of a packet is scanned
+// when it is loaded, so this tells 16 bytes at a time, without branching on each byte, whether a text
+// holds nothing else, and counts its characters (its bytes less its continuation bytes). Any other
+// byte, a lead byte without its continuation or a stray continuation makes it answer false, and scan
+// decodes the text one character at a time to count it or to find the character that does not fit.
+// Bytes after the text up to `readableEnd` may be loaded with its last block (and are masked off);
+// without room for a whole block there, the last bytes are copied first.
+bool scanLatin1(std::string_view text, const char* readableEnd, std::size_t& characters) {
+#if defined(__SSE2__)
+    // keep[16 - n .. 31 - n] keeps the first n bytes of a block and clears the rest.
+    alignas(16) static constexpr unsigned char keep[32] = { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF };
+    const char* position = text.data();
+    std::size_t left = text.size();
+    std::uint32_t leadBefore = 0; // the last byte of the block before was C2 or C3
+    std::uint32_t c2Before = 0;   // it was C2
+    __m128i continuations = _mm_setzero_si128();
+    while (left > 0) {
+        __m128i block;
+        std::size_t taken = 16;
+        if (left >= 16) {
+            block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
+        } else {
+            taken = left;
+            if (readableEnd - position >= 16) {
+                block = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(position)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16 - left)));
+            } else {
+                // NULs after the last bytes are ASCII and change nothing.
+                alignas(16) char last[16] = {};
+                std::memcpy(last, position, left);
+                block = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
+            }
+        }
+        position += taken;
+        left -= taken;
+        const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(block));
+        if ((high | leadBefore) == 0)
+            continue; // ASCII, the most common block by far
+        // Signed bytes: 0x80..0xBF (continuations) are below -64, 0x80..0x9F below -96.
+        const __m128i isContinuation = _mm_cmplt_epi8(block, _mm_set1_epi8(-64));
+        const auto continuation = static_cast<std::uint32_t>(_mm_movemask_epi8(isContinuation));
+        const auto c2 =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(-0x3E))));
+        const auto lead =
+            c2 | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(-0x3D))));
+        const auto below0xA0 =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(block, _mm_set1_epi8(-0x60))));
+        // Every byte from 0x80 up is C2, C3 or a continuation; a continuation follows each lead byte and
+        // nothing else; after C2 it is at least A0 (C2 80..9F are the C1 controls).
+        if ((high & ~(lead | continuation)) != 0 || continuation != (((lead << 1) | leadBefore) & 0xFFFF) ||
+            (((c2 << 1) | c2Before) & below0xA0) != 0)
+            return false;
+        leadBefore = lead >> 15;
+        c2Before = c2 >> 15;
+        // Each continuation is 0xFF in isContinuation; the sums of its low bits count them.
+        continuations =
+            _mm_add_epi64(continuations,
+                          _mm_sad_epu8(_mm_and_si128(isContinuation, _mm_set1_epi8(1)), _mm_setzero_si128()));
+    }
+    if (leadBefore != 0)
+        return false; // a lead byte ends the text
+    const auto counted =
+        static_cast<std::size_t>(_mm_cvtsi128_si64(continuations)) +
+        static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(continuations, continuations)));
+    characters = text.size() - counted;
+    return true;
+#else
+    (void)text;
+    (void)readableEnd;
+    (void)characters;
+    return false;
+#endif
+}
+
 } // namespace
 
 std::optional<char32_t> Windows1252::firstInvalidCharacter(std::string_view text) {
@@ -123,15 +204,13 @@ std::optional<char32_t> Windows1252::firstInvalidCharacter(std::string_view text
 }
 
 Windows1252::Scan Windows1252::scan(std::string_view text) {
-    // ASCII text, the usual, is told by one pass that does not branch on the bytes.
-    unsigned char high = 0;
-    for (char c : text)
-        high |= static_cast<unsigned char>(c);
+    return scan(text, text.data() + text.size());
+}
+
+Windows1252::Scan Windows1252::scan(std::string_view text, const char* readableEnd) {
     Scan result;
-    if (high < 0x80) {
-        result.characters = text.size();
+    if (scanLatin1(text, readableEnd, result.characters))
         return result;
-    }
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);

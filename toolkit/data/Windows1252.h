@@ -23,6 +23,9 @@ public:
         std::optional<char32_t> firstInvalid;
     };
     static Scan scan(std::string_view text);
+    // The same, for a text inside a larger buffer that goes on up to `readableEnd`: its last bytes may be
+    // read together with the bytes after them, which are never counted or checked.
+    static Scan scan(std::string_view text, const char* readableEnd);
     // Lower-case folding of the letters of Windows-1252 (ASCII, Latin-1 and Š Œ Ž Ÿ).
     static std::string foldCase(std::string_view text);
     // Conversions to and from the single-byte encoding; toUtf8 maps the five unassigned bytes to

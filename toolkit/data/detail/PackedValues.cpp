@@ -193,7 +193,7 @@ bool PackedReader::checkValue(const FieldDef& column) {
             throw DataSetError("Pacote de dados inválido: o campo '" + column.name + "' espera texto.");
         const std::string_view text(m_position, length);
         m_position += length;
-        const Windows1252::Scan scan = Windows1252::scan(text);
+        const Windows1252::Scan scan = Windows1252::scan(text, m_end);
         if (scan.firstInvalid)
             throw DataSetError("Pacote de dados inválido: o texto do campo '" + column.name +
                                "' tem caracteres fora da página de código Windows-1252.");

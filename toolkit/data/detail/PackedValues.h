@@ -141,11 +141,14 @@ inline bool PackedReader::tryReadTextLength(std::uint8_t tag, std::uint32_t& len
 
 inline bool PackedReader::readTextView(std::string_view& text) {
     const std::uint8_t tag = byte();
-    if (tag == 0xC0)
+    std::uint32_t length = tag & 0x1Fu;
+    if ((tag & 0xE0) == 0xA0) {
+        need(length); // a short text, the usual
+    } else if (tag == 0xC0) {
         return false;
-    std::uint32_t length = 0;
-    if (!tryReadTextLength(tag, length))
+    } else if (!tryReadTextLength(tag, length)) {
         fail("texto esperado");
+    }
     text = std::string_view(m_position, length);
     m_position += length;
     return true;
@@ -159,6 +162,12 @@ inline double PackedReader::readFloatBody(std::uint8_t tag) {
 
 inline void PackedReader::skipValue() {
     const std::uint8_t tag = byte();
+    // A short text, the most common value of a row (finding the columns of a row skips every value).
+    if ((tag & 0xE0) == 0xA0) {
+        need(tag & 0x1Fu);
+        m_position += tag & 0x1F;
+        return;
+    }
     std::int64_t integer = 0;
     std::uint32_t length = 0;
     if (tag == 0xC0 || tag == 0xC2 || tag == 0xC3)
