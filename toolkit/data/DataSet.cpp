@@ -336,10 +336,18 @@ bool DataSet::readTextView(const Field& field, std::string& scratch, std::string
 bool DataSet::storedText(const detail::RowRef& row, const Field& field, std::string& scratch,
                          std::string_view& text) const {
     const char* begin = m_arena.data() + row.offset;
-    const std::uint32_t offset = columnOffset(row, field.m_slot);
-    detail::PackedReader reader(begin + offset, begin + row.size);
-    if (!reader.readTextView(text))
-        return false;
+    const char* end = begin + row.size;
+    const char* value = begin + columnOffset(row, field.m_slot);
+    // A short text, the usual value, has its length in its tag: read here without a reader, which would
+    // have to live in memory for its error path.
+    const auto tag = value < end ? static_cast<std::uint8_t>(*value) : 0;
+    if ((tag & 0xE0) == 0xA0 && (tag & 0x1F) < end - value) {
+        text = std::string_view(value + 1, tag & 0x1Fu);
+    } else {
+        detail::PackedReader reader(value, end);
+        if (!reader.readTextView(text))
+            return false;
+    }
     if (field.dataType() == FieldType::FixedText)
         padInto(field, scratch, text);
     return true;
@@ -468,6 +476,11 @@ std::string_view DataSet::displayTextViewAt(int recNo, const Field& field) {
             return text;
         }
     }
+    return readDisplayTextViewAt(recNo, field);
+}
+
+// Every other cell, apart so that the usual one above stays small.
+std::string_view DataSet::readDisplayTextViewAt(int recNo, const Field& field) {
     return readAt(recNo, field, [this](const Field& f) {
         std::string_view text = f.displayTextView();
         // A calculated value computed for another row is gone once the read ends: keep a copy.

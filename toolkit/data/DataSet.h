@@ -282,6 +282,7 @@ private:
     [[noreturn]] void noSuchRecord(int recNo) const;
     template <class Function>
     auto readAt(int recNo, const Field& field, Function function);
+    [[gnu::noinline]] std::string_view readDisplayTextViewAt(int recNo, const Field& field);
 
     // DataSetNavigation.cpp and DataSetEditing.cpp.
     void scrolled();

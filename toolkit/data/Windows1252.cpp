@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -111,19 +112,31 @@ char32_t lowerCase(char32_t c) {
     }
 }
 
+#if defined(__SSE2__)
+// keep[16 - n .. 31 - n] keeps the first n bytes of a block and clears the rest.
+alignas(16) constexpr unsigned char keep[32] = { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF };
+
+// The first `size` bytes (1 to 16) at `position`, the rest of the block cleared; 16 bytes there are
+// readable.
+__m128i firstBytes(const char* position, std::size_t size) {
+    return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(position)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16 - size)));
+}
+#endif
+
 // The fast path of scan. Texts here are Portuguese: ASCII and the Latin-1 letters and signs (U+00A0 to
 // U+00FF), which UTF-8 writes as C2 A0..BF and C3 80..BF. Every text of every row of a packet is scanned
 // when it is loaded, so this tells 16 bytes at a time, without branching on each byte, whether a text
 // holds nothing else, and counts its characters (its bytes less its continuation bytes). Any other
-// byte, a lead byte without its continuation or a stray continuation makes it answer false, and scan
+// byte, a lead byte without its continuation or a stray continuation makes it answer notLatin1, and scan
 // decodes the text one character at a time to count it or to find the character that does not fit.
 // Bytes after the text up to `readableEnd` may be loaded with its last block (and are masked off);
 // without room for a whole block there, the last bytes are copied first.
-bool scanLatin1(std::string_view text, const char* readableEnd, std::size_t& characters) {
+constexpr std::size_t notLatin1 = std::numeric_limits<std::size_t>::max();
+
+[[gnu::noinline]] std::size_t scanLatin1(std::string_view text, const char* readableEnd) {
 #if defined(__SSE2__)
-    // keep[16 - n .. 31 - n] keeps the first n bytes of a block and clears the rest.
-    alignas(16) static constexpr unsigned char keep[32] = { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF };
     const char* position = text.data();
     std::size_t left = text.size();
     std::uint32_t leadBefore = 0; // the last byte of the block before was C2 or C3
@@ -137,8 +150,7 @@ bool scanLatin1(std::string_view text, const char* readableEnd, std::size_t& cha
         } else {
             taken = left;
             if (readableEnd - position >= 16) {
-                block = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(position)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16 - left)));
+                block = firstBytes(position, left);
             } else {
                 // NULs after the last bytes are ASCII and change nothing.
                 alignas(16) char last[16] = {};
@@ -164,7 +176,7 @@ bool scanLatin1(std::string_view text, const char* readableEnd, std::size_t& cha
         // nothing else; after C2 it is at least A0 (C2 80..9F are the C1 controls).
         if ((high & ~(lead | continuation)) != 0 || continuation != (((lead << 1) | leadBefore) & 0xFFFF) ||
             (((c2 << 1) | c2Before) & below0xA0) != 0)
-            return false;
+            return notLatin1;
         leadBefore = lead >> 15;
         c2Before = c2 >> 15;
         // Each continuation is 0xFF in isContinuation; the sums of its low bits count them.
@@ -173,44 +185,22 @@ bool scanLatin1(std::string_view text, const char* readableEnd, std::size_t& cha
                           _mm_sad_epu8(_mm_and_si128(isContinuation, _mm_set1_epi8(1)), _mm_setzero_si128()));
     }
     if (leadBefore != 0)
-        return false; // a lead byte ends the text
+        return notLatin1; // a lead byte ends the text
     const auto counted =
         static_cast<std::size_t>(_mm_cvtsi128_si64(continuations)) +
         static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(continuations, continuations)));
-    characters = text.size() - counted;
-    return true;
+    return text.size() - counted;
 #else
     (void)text;
     (void)readableEnd;
-    (void)characters;
-    return false;
+    return notLatin1;
 #endif
 }
 
-} // namespace
-
-std::optional<char32_t> Windows1252::firstInvalidCharacter(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const char32_t c = decodeOne(text, i);
-        if (c == invalidCharacter || !inCodePage(c))
-            return c;
-    }
-    return std::nullopt;
-}
-
-Windows1252::Scan Windows1252::scan(std::string_view text) {
-    return scan(text, text.data() + text.size());
-}
-
-Windows1252::Scan Windows1252::scan(std::string_view text, const char* readableEnd) {
+// The slow path of scan, apart so that the fast one stays small.
+[[gnu::noinline]] Windows1252::Scan scanEachCharacter(std::string_view text) {
+    using Scan = Windows1252::Scan;
     Scan result;
-    if (scanLatin1(text, readableEnd, result.characters))
-        return result;
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -236,6 +226,43 @@ Windows1252::Scan Windows1252::scan(std::string_view text, const char* readableE
         ++result.characters;
     }
     return result;
+}
+
+} // namespace
+
+std::optional<char32_t> Windows1252::firstInvalidCharacter(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const char32_t c = decodeOne(text, i);
+        if (c == invalidCharacter || !inCodePage(c))
+            return c;
+    }
+    return std::nullopt;
+}
+
+Windows1252::Scan Windows1252::scan(std::string_view text) {
+    return scan(text, text.data() + text.size());
+}
+
+Windows1252::Scan Windows1252::scan(std::string_view text, const char* readableEnd) {
+    // The result is made only at the returns, from values in registers: a Scan filled in memory field
+    // by field and then returned is read back before its stores are done, a stall on every text.
+    if (text.empty())
+        return { 0, std::nullopt };
+#if defined(__SSE2__)
+    // A short ASCII text, the most common of all, is told by one load.
+    if (text.size() <= 16 && readableEnd - text.data() >= 16 &&
+        _mm_movemask_epi8(firstBytes(text.data(), text.size())) == 0)
+        return { text.size(), std::nullopt };
+#endif
+    const std::size_t characters = scanLatin1(text, readableEnd);
+    if (characters != notLatin1)
+        return { characters, std::nullopt };
+    return scanEachCharacter(text);
 }
 
 std::size_t Windows1252::characterCount(std::string_view text) {

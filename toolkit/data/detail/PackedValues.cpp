@@ -175,8 +175,38 @@ Value PackedReader::readValue(FieldType type) {
     fail("tipo de campo desconhecido");
 }
 
-bool PackedReader::checkValue(const FieldDef& column) {
-    const std::uint8_t tag = byte();
+namespace {
+
+// The refusals of checkValue, out of its way: it runs for every value of every row of a packet.
+[[noreturn, gnu::cold]] void refuse(const FieldDef& column, const char* expected) {
+    throw DataSetError("Pacote de dados inválido: o campo '" + column.name + "' espera " + expected + ".");
+}
+
+[[noreturn, gnu::cold]] void refuseOutsideCodePage(const FieldDef& column) {
+    throw DataSetError("Pacote de dados inválido: o texto do campo '" + column.name +
+                       "' tem caracteres fora da página de código Windows-1252.");
+}
+
+[[noreturn, gnu::cold]] void refuseTooLong(const FieldDef& column, std::size_t characters) {
+    throw DataSetError("Pacote de dados inválido: o texto do campo '" + column.name + "' tem " +
+                       std::to_string(characters) + " caracteres, mais que o tamanho " +
+                       std::to_string(column.size) + ".");
+}
+
+} // namespace
+
+void PackedReader::checkText(const FieldDef& column, std::uint32_t length) {
+    const std::string_view text(m_position, length);
+    m_position += length;
+    const Windows1252::Scan scan = Windows1252::scan(text, m_end);
+    if (scan.firstInvalid)
+        refuseOutsideCodePage(column);
+    if (scan.characters > static_cast<std::size_t>(column.size))
+        refuseTooLong(column, scan.characters);
+}
+
+bool PackedReader::checkOtherValue(const FieldDef& column, std::uint8_t tag) {
+    std::uint32_t length = 0;
     if (tag == 0xC0)
         return true;
     if (tag == 0xC7) {
@@ -185,27 +215,16 @@ bool PackedReader::checkValue(const FieldDef& column) {
         return false;
     }
     std::int64_t integer = 0;
-    std::uint32_t length = 0;
     switch (column.type) {
     case FieldType::Text:
-    case FieldType::FixedText: {
+    case FieldType::FixedText:
         if (!tryReadTextLength(tag, length))
-            throw DataSetError("Pacote de dados inválido: o campo '" + column.name + "' espera texto.");
-        const std::string_view text(m_position, length);
-        m_position += length;
-        const Windows1252::Scan scan = Windows1252::scan(text, m_end);
-        if (scan.firstInvalid)
-            throw DataSetError("Pacote de dados inválido: o texto do campo '" + column.name +
-                               "' tem caracteres fora da página de código Windows-1252.");
-        if (scan.characters > static_cast<std::size_t>(column.size))
-            throw DataSetError("Pacote de dados inválido: o texto do campo '" + column.name + "' tem " +
-                               std::to_string(scan.characters) + " caracteres, mais que o tamanho " +
-                               std::to_string(column.size) + ".");
+            refuse(column, "texto");
+        checkText(column, length);
         return true;
-    }
     case FieldType::Integer:
         if (!tryReadInteger(tag, integer))
-            throw DataSetError("Pacote de dados inválido: o campo '" + column.name + "' espera um inteiro.");
+            refuse(column, "um inteiro");
         return true;
     case FieldType::Float:
     case FieldType::DateTime:
@@ -214,12 +233,11 @@ bool PackedReader::checkValue(const FieldDef& column) {
             return true;
         }
         if (!tryReadInteger(tag, integer))
-            throw DataSetError("Pacote de dados inválido: o campo '" + column.name + "' espera um número.");
+            refuse(column, "um número");
         return true;
     case FieldType::Boolean:
         if (tag != 0xC2 && tag != 0xC3)
-            throw DataSetError("Pacote de dados inválido: o campo '" + column.name +
-                               "' espera um valor lógico.");
+            refuse(column, "um valor lógico");
         return true;
     }
     fail("tipo de campo desconhecido");

@@ -58,6 +58,10 @@ private:
     double readFloatBody(std::uint8_t tag);
     bool tryReadInteger(std::uint8_t tag, std::int64_t& value);
     bool tryReadTextLength(std::uint8_t tag, std::uint32_t& length);
+    // Checks the `length` bytes of text at the position against `column` and skips them.
+    void checkText(const FieldDef& column, std::uint32_t length);
+    // checkValue for every value but a short text in a text column, whose tag has been read.
+    bool checkOtherValue(const FieldDef& column, std::uint8_t tag);
 
     const char* m_position;
     const char* m_end;
@@ -158,6 +162,18 @@ inline double PackedReader::readFloatBody(std::uint8_t tag) {
     if (tag == 0xCB)
         return std::bit_cast<double>(bigEndian(8));
     return static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(4))));
+}
+
+// Inline for the most common value, a short text in a text column: decoding a packet checks every value
+// of every row.
+inline bool PackedReader::checkValue(const FieldDef& column) {
+    const std::uint8_t tag = byte();
+    if ((tag & 0xE0) == 0xA0 && isTextType(column.type)) {
+        need(tag & 0x1Fu);
+        checkText(column, tag & 0x1Fu);
+        return true;
+    }
+    return checkOtherValue(column, tag);
 }
 
 inline void PackedReader::skipValue() {
