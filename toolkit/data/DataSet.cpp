@@ -333,8 +333,9 @@ bool DataSet::readTextView(const Field& field, std::string& scratch, std::string
     return true;
 }
 
-bool DataSet::storedText(const detail::RowRef& row, const Field& field, std::string& scratch,
-                         std::string_view& text) const {
+// Inline into displayTextViewAt, where a grid reads every cell; defined and used only in this file.
+inline bool DataSet::storedText(const detail::RowRef& row, const Field& field, std::string& scratch,
+                                std::string_view& text) const {
     const char* begin = m_arena.data() + row.offset;
     const char* end = begin + row.size;
     const char* value = begin + columnOffset(row, field.m_slot);
