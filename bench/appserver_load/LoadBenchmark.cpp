@@ -34,6 +34,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace pqv::appserver;
 using namespace pqv::bench;
@@ -172,7 +173,7 @@ fs::path cacheFolder() {
     return folder;
 }
 
-void sqliteSaves() {
+void sqliteSaves(bool manyClients, bool oneClient) {
     const std::string path = (cacheFolder() / "load.db").string();
     for (const char* suffix : { "", "-wal", "-shm" })
         fs::remove(path + suffix);
@@ -190,22 +191,24 @@ void sqliteSaves() {
         bare.push_back(std::make_unique<BareSqliteWriter>(path, jobs[clients + i]));
     }
     std::mutex writerLock;
-    alternate(
-        "the server", [&] { return runLoad(clients, roundLength, [&](int i) { savers[i]->save(); }); },
-        "bare one-row transactions, one commit each under a writer lock",
-        [&] {
-            return runLoad(clients, roundLength, [&](int i) {
-                std::lock_guard lock(writerLock);
-                bare[i]->write();
-            });
-        },
-        "64 clients saving answers on SQLite (synchronous = FULL)");
+    if (manyClients)
+        alternate(
+            "the server", [&] { return runLoad(clients, roundLength, [&](int i) { savers[i]->save(); }); },
+            "bare one-row transactions, one commit each under a writer lock",
+            [&] {
+                return runLoad(clients, roundLength, [&](int i) {
+                    std::lock_guard lock(writerLock);
+                    bare[i]->write();
+                });
+            },
+            "64 clients saving answers on SQLite (synchronous = FULL)");
     // Single client: the one-answer save against one bare one-row transaction.
-    alternate(
-        "the server", [&] { return runLoad(1, roundLength / 3, [&](int) { savers[0]->save(); }); },
-        "a bare one-row transaction",
-        [&] { return runLoad(1, roundLength / 3, [&](int) { bare[1]->write(); }); },
-        "one client saving answers on SQLite");
+    if (oneClient)
+        alternate(
+            "the server", [&] { return runLoad(1, roundLength / 3, [&](int) { savers[0]->save(); }); },
+            "a bare one-row transaction",
+            [&] { return runLoad(1, roundLength / 3, [&](int) { bare[1]->write(); }); },
+            "one client saving answers on SQLite");
 }
 
 // --- PostgreSQL --------------------------------------------------------------------------------------
@@ -396,12 +399,21 @@ void sessionStarts() {
 
 } // namespace
 
-int main() {
+// With arguments, only the parts they name run (sqlite, sqlite-one, postgres, sessions); with none, every
+// part.
+int main(int argc, char** argv) {
     try {
+        const std::vector<std::string> parts(argv + 1, argv + argc);
+        const auto wanted = [&](const char* part) {
+            return parts.empty() || std::find(parts.begin(), parts.end(), part) != parts.end();
+        };
         std::printf("Each figure: the server as it serves, beside its reference, measured in alternation.\n");
-        sqliteSaves();
-        postgresSaves();
-        sessionStarts();
+        if (wanted("sqlite") || wanted("sqlite-one"))
+            sqliteSaves(wanted("sqlite"), wanted("sqlite-one"));
+        if (wanted("postgres"))
+            postgresSaves();
+        if (wanted("sessions"))
+            sessionStarts();
         std::printf("\n%s", lines.c_str());
         return 0;
     } catch (const std::exception& error) {
