@@ -80,6 +80,17 @@ std::optional<std::vector<GroupCommit::Call*>> GroupCommit::applyAll(SqlConnecti
             call->error = std::make_exception_ptr(DeadlinePassed());
             continue;
         }
+        if (group.size() == 1) {
+            // Alone in its transaction: the transaction is its savepoint, and is given up with it.
+            try {
+                (*call->work)(connection);
+                return std::nullopt;
+            } catch (...) {
+                call->error = std::current_exception();
+            }
+            connection.rollback();
+            return std::vector<Call*> {};
+        }
         connection.execute("SAVEPOINT pqv_call", {});
         try {
             (*call->work)(connection);

@@ -41,9 +41,9 @@ private:
     };
 
     void write(const std::vector<Call*>& group);
-    // Runs each call of the group in its savepoint. Empty when the transaction may be committed; else the
-    // calls that must run again in a new transaction, because a failure made the database give up the
-    // whole transaction.
+    // Runs each call of the group in its savepoint (a call alone, in the transaction itself). Empty when
+    // the transaction may be committed; else the calls that must run again in a new transaction, because
+    // a failure made the database give up the whole transaction.
     std::optional<std::vector<Call*>> applyAll(SqlConnection& connection, const std::vector<Call*>& group);
     // Gives the calls of the group whose deadline has passed their refusal; the calls that remain, or
     // empty when none was late.

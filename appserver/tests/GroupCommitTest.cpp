@@ -202,5 +202,47 @@ TEST_F(GroupCommitTest, callsOneAfterAnotherEachCommitAlone) {
     EXPECT_THAT(keys(), ElementsAre("A", "B"));
 }
 
+// A call alone in its group writes its row and then fails, in each way a call can fail: it keeps nothing,
+// and the lone calls before and after it are kept.
+TEST_F(GroupCommitTest, failingLoneCallChangesNothing) {
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds left;
+        std::function<void(SqlConnection&, CallDeadline)> failure;
+        bool late;
+    };
+    const std::vector<Case> cases {
+        { "refused", std::chrono::minutes(1), [](SqlConnection&, CallDeadline) { throw Refusal("recusada"); },
+          false },
+        { "transaction given up", std::chrono::minutes(1),
+          [](SqlConnection& connection, CallDeadline) {
+              connection.executeScript("ROLLBACK");
+              throw Refusal("desfeita");
+          },
+          false },
+        { "late after its writes", std::chrono::milliseconds(100),
+          [](SqlConnection&, CallDeadline deadline) {
+              std::this_thread::sleep_until(deadline + std::chrono::milliseconds(1));
+          },
+          true },
+    };
+    for (const auto& c : cases) {
+        m_pool->acquire()->executeScript("DELETE FROM T");
+        m_commit->run(insert("A"));
+        const CallDeadline deadline = std::chrono::steady_clock::now() + c.left;
+        const auto failing = [&](SqlConnection& connection) {
+            insert("C")(connection);
+            c.failure(connection, deadline);
+        };
+        if (c.late) {
+            EXPECT_THROW(m_commit->run(failing, deadline), DeadlinePassed) << c.what;
+        } else {
+            EXPECT_THROW(m_commit->run(failing, deadline), Refusal) << c.what;
+        }
+        m_commit->run(insert("B"));
+        EXPECT_THAT(keys(), ElementsAre("A", "B")) << c.what;
+    }
+}
+
 } // namespace
 } // namespace pqv::appserver
