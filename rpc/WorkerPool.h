@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -13,7 +14,9 @@ namespace pqv::rpc {
 
 // A fixed number of threads that run jobs in the order they were posted, so that slow work (a store call,
 // a secret's hash check) never holds up the threads that serve connections. However many jobs wait, only
-// that many run at once. Internal to the server.
+// that many run at once. A thread with nothing to do watches the queue for a short while before it goes
+// to sleep, one thread at a time, so that a job posted soon after (the next call of a client that has
+// just been answered) starts without the wait for a sleeping thread to be woken. Internal to the server.
 class WorkerPool {
 public:
     struct Job {
@@ -41,9 +44,16 @@ public:
 private:
     void work();
 
+    // Watches the queue until a job comes, for a short while at most.
+    void watchQueue();
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_queue;
+    // The queue's length, for the thread that watches it without the lock.
+    std::atomic<std::size_t> m_queued { 0 };
+    // The threads watching the queue now; a job that one of them will take needs no wake-up.
+    unsigned m_watching { 0 };
     bool m_taking { true };
     std::vector<std::thread> m_threads;
 };
