@@ -4,6 +4,8 @@
 #include "ProtocolError.h"
 #include "TextExcerpt.h"
 
+#include "rpc/detail/AnswerFrame.h"
+
 #include <chrono>
 
 namespace pqv::rpc {
@@ -328,62 +330,60 @@ ServerConnection::AfterSend ServerConnection::sessionChecked(const Message& mess
 }
 
 std::optional<ServerConnection::AfterSend> ServerConnection::handleCall(Message& message) {
-    struct Outcome {
-        Variant result;
-        std::optional<std::string> error;
+    // The answer frame, and how much of it the worker has written already.
+    struct Answer {
+        std::string frame;
+        std::size_t sent { 0 };
     };
     Session session = *m_session;
     session.deadline = std::chrono::steady_clock::now() + m_context->settings.callDeadline;
-    const auto run = [context = m_context, session = std::move(session),
-                      message = std::move(message)]() mutable {
+    // While a call runs, this connection's thread leaves its socket alone (it reads no further frame and
+    // sends nothing until the answer is handed back), so the thread that runs the call writes the answer
+    // itself, and the client has it without waiting for this thread to wake up. A TLS stream is this
+    // thread's alone: its answers go back first.
+    const int socket = m_transport == Transport::Plain ? m_socket.native_handle() : -1;
+    const auto run = [context = m_context, session = std::move(session), message = std::move(message),
+                      socket]() mutable {
         const auto started = std::chrono::steady_clock::now();
-        Outcome outcome;
+        Variant result;
+        std::optional<std::string> error;
         bool overdue = false;
         if (started >= session.deadline) {
             // Its client has stopped waiting: running it now could change what the client was told failed.
             overdue = true;
-            outcome.error = "A chamada " + excerpt(message.method()) +
-                            " esperou no servidor de aplicação além do prazo de " +
-                            durationText(context->settings.callDeadline) +
-                            " e não foi executada; nada foi gravado. Tente novamente.";
+            error = "A chamada " + excerpt(message.method()) +
+                    " esperou no servidor de aplicação além do prazo de " +
+                    durationText(context->settings.callDeadline) +
+                    " e não foi executada; nada foi gravado. Tente novamente.";
         } else if (const MethodRegistry::Method* method = context->methods.find(message.method())) {
             try {
-                outcome.result = (*method)(session, message.arguments());
+                result = (*method)(session, message.arguments());
             } catch (const std::exception& raised) {
-                outcome.error = raised.what();
+                error = raised.what();
             } catch (...) {
-                outcome.error = "Erro interno do servidor de aplicação.";
+                error = "Erro interno do servidor de aplicação.";
             }
         } else {
-            outcome.error = "Método desconhecido no objeto \"" + session.objectName + "\": \"" +
-                            excerpt(message.method()) + "\".";
+            error = "Método desconhecido no objeto \"" + session.objectName + "\": \"" +
+                    excerpt(message.method()) + "\".";
         }
         if (context->callFinished) {
             const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
                 std::chrono::steady_clock::now() - started);
-            context->callFinished(CallReport { session, message.method(), duration, outcome.error, overdue });
+            context->callFinished(CallReport { session, message.method(), duration, error, overdue });
         }
-        return std::pair { std::move(message), std::move(outcome) };
+        Answer answer { detail::answerFrame(message.id(), message.method(), std::move(result),
+                                            std::move(error), context->settings.limits) };
+        if (socket >= 0) {
+            answer.sent = detail::sendWithoutWaiting(socket, answer.frame);
+        }
+        return answer;
     };
-    return runOff(m_context->calls, std::move(run), [this](std::pair<Message, Outcome>&& done) {
-        callAnswered(done.first.id(), done.first.method(), std::move(done.second.result),
-                     std::move(done.second.error));
+    return runOff(m_context->calls, std::move(run), [this](Answer&& answer) {
+        m_outgoing = std::move(answer.frame);
+        m_outgoingSent = answer.sent;
         return AfterSend::ReadNext;
     });
-}
-
-void ServerConnection::callAnswered(std::int64_t id, const std::string& method, Variant result,
-                                    std::optional<std::string> error) {
-    if (error) {
-        encodeFailure(id, std::move(*error));
-        return;
-    }
-    try {
-        m_outgoing =
-            Frame::encode(Message::answer(id, std::move(result)).toVariant(), m_context->settings.limits);
-    } catch (const ProtocolError& refusal) {
-        encodeFailure(id, "A resposta de " + excerpt(method) + " não pôde ser enviada: " + refusal.what());
-    }
 }
 
 void ServerConnection::serverStopping() {
@@ -403,27 +403,17 @@ bool ServerConnection::stopNoticeSent() {
     return true;
 }
 
-// A method's error is answered whole when it fits in a frame, else by its beginning: the peer always hears
-// why its call failed, and the connection goes on.
-void ServerConnection::encodeFailure(std::int64_t id, std::string error) {
-    try {
-        encode(Message::failedAnswer(id, error));
-    } catch (const ProtocolError&) {
-        encode(Message::failedAnswer(id, excerpt(error, 200)));
-    }
-}
-
 void ServerConnection::encode(Message message) {
     // Only an answer carries values of the methods, and handleCall encodes those itself; every other
     // message is small and well formed.
     m_outgoing = Frame::encode(std::move(message).toVariant(), m_context->settings.limits);
+    m_outgoingSent = 0;
 }
 
-// Sends m_outgoing as far as the socket takes it now; true when all of it went and the next frame may be
-// handled, false when the rest is being sent in the background or the connection is closing.
+// Sends the rest of m_outgoing as far as the socket takes it now; true when all of it went and the next
+// frame may be handled, false when the rest is being sent in the background or the connection is closing.
 bool ServerConnection::sendNow(AfterSend after) {
     armIdleTimer();
-    m_outgoingSent = 0;
     if (m_transport == Transport::Secure) {
         sendInBackground(after);
         return false;

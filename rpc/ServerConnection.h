@@ -71,8 +71,6 @@ private:
     std::optional<AfterSend> handleSessionStart(Message& message);
     AfterSend sessionChecked(const Message& message, const SessionVerdict& verdict);
     std::optional<AfterSend> handleCall(Message& message);
-    void callAnswered(std::int64_t id, const std::string& method, Variant result,
-                      std::optional<std::string> error);
     // Runs the work on the pool, or here when there is none; `done` gets its result on this connection's
     // thread and says what to do after its answer. Empty while the work runs on the pool.
     template <typename Work, typename Done>
@@ -80,7 +78,6 @@ private:
     void resume(AfterSend after);
     bool stopNoticeSent();
     void encode(Message message);
-    void encodeFailure(std::int64_t id, std::string error);
     bool sendNow(AfterSend after);
     void sendInBackground(AfterSend after);
     void sent(AfterSend after);
