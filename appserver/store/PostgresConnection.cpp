@@ -81,6 +81,28 @@ private:
     std::vector<const char*> m_pointers;
 };
 
+// A read committed write transaction whose start, one simple query, also bounds its lock waits and
+// statements: the bounds cost no round trip of their own.
+class BoundedWork : public pqxx::internal::basic_transaction {
+public:
+    BoundedWork(pqxx::connection_base& connection, std::chrono::milliseconds limit)
+        : pqxx::internal::namedclass("transaction")
+        , basic_transaction(connection, pqxx::isolation_traits<pqxx::read_committed>::name(),
+                            pqxx::read_write)
+        , m_start("BEGIN; SET LOCAL lock_timeout = " + std::to_string(limit.count()) +
+                  "; SET LOCAL statement_timeout = " + std::to_string(limit.count())) {
+        Begin();
+    }
+    ~BoundedWork() override { End(); }
+    BoundedWork(const BoundedWork&) = delete;
+    BoundedWork& operator=(const BoundedWork&) = delete;
+
+private:
+    void do_begin() override { direct_exec(m_start.c_str()); }
+
+    std::string m_start;
+};
+
 } // namespace
 
 struct PostgresConnection::Handles {
@@ -133,6 +155,10 @@ void PostgresConnection::begin(TransactionMode mode) {
         else
             m_handles->transaction = std::make_unique<pqxx::read_transaction>(*m_handles->connection);
     });
+}
+
+void PostgresConnection::beginBounded(std::chrono::milliseconds limit) {
+    guarded([&] { m_handles->transaction = std::make_unique<BoundedWork>(*m_handles->connection, limit); });
 }
 
 void PostgresConnection::commit() {

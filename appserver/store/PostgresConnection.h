@@ -18,6 +18,7 @@ public:
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
     void begin(TransactionMode mode) override;
+    void beginBounded(std::chrono::milliseconds limit) override;
     void commit() override;
     void rollback() noexcept override;
     void query(std::string_view sql, const std::vector<SqlValue>& parameters,

@@ -3,6 +3,7 @@
 #include "appserver/store/SqlRow.h"
 #include "appserver/store/SqlValue.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +24,13 @@ public:
     virtual ~SqlConnection() = default;
 
     virtual void begin(TransactionMode mode) = 0;
+    // Begins a write transaction whose lock waits and statements each end within the limit, in the one
+    // round trip that starts it. A database without such bounds begins a plain write transaction (SQLite,
+    // whose writers are bounded by their group commit).
+    virtual void beginBounded(std::chrono::milliseconds limit) {
+        static_cast<void>(limit);
+        begin(TransactionMode::Write);
+    }
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
 

@@ -20,19 +20,6 @@ namespace {
 using Mode = SqlConnection::TransactionMode;
 
 // A list of codes as one JSON array text, which the database expands (see addInList).
-// Bounds every lock wait and statement of this PostgreSQL transaction by the time left before the deadline
-// (rounded up, so that a wait never ends before it).
-void endStatementsBy(SqlConnection& connection, CallDeadline deadline) {
-    if (deadline == NoDeadline)
-        return;
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
-        throw DeadlinePassed();
-    connection.query("SELECT set_config('lock_timeout', $1, true), set_config('statement_timeout', $1, true)",
-                     { std::to_string(left.count()) }, [](const SqlRow&) {});
-}
-
 std::string jsonArray(const std::vector<std::string>& values) {
     std::string json = "[";
     for (const auto& value : values) {
@@ -238,14 +225,24 @@ SqlStore::SqlStore(SqlDialect dialect, ConnectionPool::Factory factory, std::siz
     , m_pool(std::move(factory), maximumConnections) {}
 
 template <typename Work>
-auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work, int attempts) {
+auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work, int attempts,
+                             CallDeadline deadline) {
     std::unique_lock<std::mutex> writer;
     if (m_dialect == SqlDialect::Sqlite && mode == Mode::Write)
         writer = std::unique_lock(m_sqliteWriter);
     for (int attempt = 1;; ++attempt) {
         auto connection = m_pool.acquire();
         try {
-            connection->begin(mode);
+            if (deadline == NoDeadline) {
+                connection->begin(mode);
+            } else {
+                // Every lock wait and statement ends by the deadline (rounded up, so never before it).
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0)
+                    throw DeadlinePassed();
+                connection->beginBounded(left);
+            }
             if constexpr (std::is_void_v<decltype(work(*connection))>) {
                 work(*connection);
                 connection->commit();
@@ -271,19 +268,21 @@ void SqlStore::inWriteCall(CallDeadline deadline, const std::function<void(SqlCo
         m_groupCommit.run(work, deadline);
         return;
     }
-    inTransaction(Mode::Write, [&](SqlConnection& connection) {
-        endStatementsBy(connection, deadline);
-        try {
-            work(connection);
-        } catch (const StoreError&) {
-            // A lock wait or statement cut short by the deadline, or any failure once it has passed.
+    inTransaction(
+        Mode::Write,
+        [&](SqlConnection& connection) {
+            try {
+                work(connection);
+            } catch (const StoreError&) {
+                // A lock wait or statement cut short by the deadline, or any failure once it has passed.
+                if (passed(deadline))
+                    throw DeadlinePassed();
+                throw;
+            }
             if (passed(deadline))
                 throw DeadlinePassed();
-            throw;
-        }
-        if (passed(deadline))
-            throw DeadlinePassed();
-    });
+        },
+        5, deadline);
 }
 
 std::string SqlStore::rowLock() const {

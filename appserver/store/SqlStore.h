@@ -50,9 +50,11 @@ public:
 
 private:
     // Runs the work in one transaction, again from the start when the database aborted it for a concurrent
-    // one (up to attempts times).
+    // one (up to attempts times); with a deadline, a write transaction whose lock waits and statements end
+    // by it.
     template <typename Work>
-    auto inTransaction(SqlConnection::TransactionMode mode, Work&& work, int attempts = 5);
+    auto inTransaction(SqlConnection::TransactionMode mode, Work&& work, int attempts = 5,
+                       CallDeadline deadline = NoDeadline);
 
     // Runs one call's writes: on SQLite in the next group commit, inside a savepoint of its own; on
     // PostgreSQL in a transaction of its own, whose lock waits and statements end by the deadline. Returns
