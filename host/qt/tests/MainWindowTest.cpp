@@ -354,6 +354,14 @@ TEST_F(MainWindowTest, ErrorWhileOpeningShowsInTheErrorDisplayAndTheWindowGoesOn
     EXPECT_TRUE(failing.mdiArea()->subWindowList().isEmpty());
 }
 
+// Runs the desktop as the host program does, under the host's program name.
+int runAsHost(ui::Application& app, const DesktopOptions& options) {
+    int argc = 1;
+    char name[] = "pqv-host";
+    char* argv[] = { name, nullptr };
+    return runDesktop(argc, argv, app, options);
+}
+
 TEST(DesktopTest, ScreenshotRendersTheMainWindowWithTheScreenOpen) {
     qtApplication();
     QTemporaryDir dir;
@@ -370,10 +378,7 @@ TEST(DesktopTest, ScreenshotRendersTheMainWindowWithTheScreenOpen) {
     };
     options.openAtStart = true;
     options.screenshotPath = file.toStdString();
-    int argc = 1;
-    char name[] = "pqv-host";
-    char* argv[] = { name, nullptr };
-    EXPECT_EQ(runDesktop(argc, argv, app, options), 0);
+    EXPECT_EQ(runAsHost(app, options), 0);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(&app.backend(), &placeholder);
     QImage image(file);
@@ -395,10 +400,7 @@ TEST(DesktopTest, ScreenshotOfAScreenThatCannotOpenIsTheErrorBoxAndFails) {
     };
     options.openAtStart = true;
     options.screenshotPath = file.toStdString();
-    int argc = 1;
-    char name[] = "pqv-host";
-    char* argv[] = { name, nullptr };
-    EXPECT_EQ(runDesktop(argc, argv, app, options), 1);
+    EXPECT_EQ(runAsHost(app, options), 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     const QImage image(file);
     ASSERT_FALSE(image.isNull());
@@ -421,10 +423,7 @@ TEST(DesktopTest, ScreenshotDrawsAModalDialogInTheWayAndClosesIt) {
     };
     options.openAtStart = true;
     options.screenshotPath = file.toStdString();
-    int argc = 1;
-    char name[] = "pqv-host";
-    char* argv[] = { name, nullptr };
-    EXPECT_EQ(runDesktop(argc, argv, app, options), 1);
+    EXPECT_EQ(runAsHost(app, options), 1);
     EXPECT_EQ(result, ui::ModalResult::Cancel); // closed with its close box
     EXPECT_EQ(QImage(file).size(), QSize(300 - 16, 150 - 39));
 }
@@ -461,10 +460,7 @@ TEST(ScreenshotScriptTest, StepsActAsAUserAndDrawTheWindowsTheyReach) {
              << "answer Não\n";
     }
     options.screenshotScript = script;
-    int argc = 1;
-    char name[] = "pqv-host";
-    char* argv[] = { name, nullptr };
-    EXPECT_EQ(runDesktop(argc, argv, app, options), 0);
+    EXPECT_EQ(runAsHost(app, options), 0);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->edtBusca.text(), "Festa");
     EXPECT_EQ(screen->dialogResult, ui::ModalResult::Cancel);
