@@ -6,4 +6,4 @@ scripts/install-deps.sh
 build=${PQV_BUILD_DIR:-build}
 scripts/build.sh "$build" -DPQV_WERROR=ON "$@"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+ctest --output-on-failure -j "${PQV_JOBS:-$(nproc)}" --timeout 300
