@@ -397,13 +397,32 @@ void sessionStarts() {
     unthrottled.stop();
 }
 
+const std::vector<std::string> partNames { "sqlite", "sqlite-one", "postgres", "sessions" };
+
+// The parts named on the command line. Google Benchmark's options (--benchmark_...), which bench/run gives
+// every program, are no part's name and are passed over; any other unknown word is refused, so that a typing
+// slip never runs nothing in silence.
+std::vector<std::string> partsNamed(int argc, char** argv) {
+    std::vector<std::string> parts;
+    for (int k = 1; k < argc; ++k) {
+        const std::string word = argv[k];
+        if (word.rfind("--benchmark_", 0) == 0)
+            continue;
+        if (std::find(partNames.begin(), partNames.end(), word) == partNames.end())
+            throw std::invalid_argument("unknown part '" + word +
+                                        "' (the parts: sqlite, sqlite-one, postgres, sessions)");
+        parts.push_back(word);
+    }
+    return parts;
+}
+
 } // namespace
 
 // With arguments, only the parts they name run (sqlite, sqlite-one, postgres, sessions); with none, every
 // part.
 int main(int argc, char** argv) {
     try {
-        const std::vector<std::string> parts(argv + 1, argv + argc);
+        const std::vector<std::string> parts = partsNamed(argc, argv);
         const auto wanted = [&](const char* part) {
             return parts.empty() || std::find(parts.begin(), parts.end(), part) != parts.end();
         };
