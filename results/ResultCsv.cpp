@@ -1,6 +1,7 @@
 // The CSV form of the survey results export.
 #include "results/ReplacingFile.h"
 #include "results/ResultWorkbook.h"
+#include "toolkit/ui/ShareText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -32,7 +33,8 @@ std::string csvCell(const ResultWorkbook::Cell& cell) {
         return csvText(*text);
     if (const auto* count = std::get_if<std::int64_t>(&cell))
         return std::to_string(*count);
-    return shareText(std::get<ResultWorkbook::Share>(cell).fraction);
+    const auto& share = std::get<ResultWorkbook::Share>(cell);
+    return ui::shareText(share.part, share.whole);
 }
 
 void line(std::string& out, const std::vector<std::string>& cells) {
@@ -45,15 +47,6 @@ void line(std::string& out, const std::vector<std::string>& cells) {
 }
 
 } // namespace
-
-std::string shareText(double fraction) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", fraction * 100.0);
-    std::string shown = text;
-    if (const auto point = shown.find('.'); point != std::string::npos)
-        shown[point] = ',';
-    return shown + "%";
-}
 
 void writeCsv(const ResultWorkbook& workbook, const std::filesystem::path& path) {
     std::string out = "\xEF\xBB\xBF";

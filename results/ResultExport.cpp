@@ -70,8 +70,7 @@ ResultWorkbook TfrmResultPesq::workbook() {
         const auto answered = m_answered.find(shown(cdsResultado, row, "CDINSPECAO"));
         ResultWorkbook::Cell share = std::string();
         if (answered != m_answered.end() && answered->second > 0)
-            share = ResultWorkbook::Share { static_cast<double>(integer("QTRESPOSTA")) /
-                                            static_cast<double>(answered->second) };
+            share = ResultWorkbook::Share { integer("QTRESPOSTA"), answered->second };
         results.rows.push_back({ shown(cdsResultado, row, "NMINSPECAO"),
                                  shown(cdsResultado, row, "NMRESPINSPEC"), integer("QTRESPOSTA"), share,
                                  integer("QTSEMRESPOSTA") });

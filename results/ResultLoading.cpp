@@ -13,6 +13,7 @@
 #include "server/SurveyServer.h"
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/ModalResult.h"
+#include "toolkit/ui/ShareText.h"
 
 namespace pqv::results {
 
@@ -114,7 +115,7 @@ void TfrmResultPesq::cdsResultadoCalcFields(data::DataSet& dataSet) {
     dataSet.fieldByName("PCRESPOSTA")
         .setAsString(answered == m_answered.end() || answered->second == 0
                          ? std::string()
-                         : shareText(static_cast<double>(count) / static_cast<double>(answered->second)));
+                         : ui::shareText(count, answered->second));
 }
 
 void TfrmResultPesq::fillChart() {

@@ -52,7 +52,7 @@ void writeSheet(lxw_worksheet* sheet, const ResultWorkbook& workbook, const Resu
             } else if (const auto* count = std::get_if<std::int64_t>(&cell)) {
                 worksheet_write_number(sheet, row, col, static_cast<double>(*count), nullptr);
             } else {
-                worksheet_write_number(sheet, row, col, std::get<ResultWorkbook::Share>(cell).fraction,
+                worksheet_write_number(sheet, row, col, std::get<ResultWorkbook::Share>(cell).fraction(),
                                        formats.share);
             }
         }
@@ -74,6 +74,7 @@ void writeXlsx(const ResultWorkbook& workbook, const std::filesystem::path& path
     format_set_bold(formats.title);
     format_set_font_size(formats.title, 14);
     format_set_bold(formats.bold);
+    // A spreadsheet shows the fraction rounded as ui::shareText writes it on the screen and in the CSV.
     format_set_num_format(formats.share, "0.0%");
     for (const auto& table : workbook.tables) {
         lxw_worksheet* sheet = workbook_add_worksheet(book, table.name.c_str());

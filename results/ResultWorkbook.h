@@ -12,9 +12,13 @@ namespace pqv::results {
 // What the survey results export: a title, the filter criteria (label and value) written above the
 // results, and the tables as the screen shows them.
 struct ResultWorkbook {
-    // A cell: a text, a count, or a share (a fraction from 0 to 1, shown as a percentage with one decimal).
+    // A cell: a text, a count, or a share (a count of a whole, shown as a percentage with one decimal).
     struct Share {
-        double fraction = 0;
+        std::int64_t part = 0;
+        std::int64_t whole = 1;
+        double fraction() const {
+            return whole == 0 ? 0 : static_cast<double>(part) / static_cast<double>(whole);
+        }
         bool operator==(const Share&) const = default;
     };
     using Cell = std::variant<std::string, std::int64_t, Share>;
@@ -35,13 +39,10 @@ struct ResultWorkbook {
 void writeXlsx(const ResultWorkbook& workbook, const std::filesystem::path& path);
 
 // A CSV file that a Brazilian spreadsheet opens as it is: UTF-8 with a byte-order mark, ";" between cells,
-// CRLF line ends, a share as "45,3%". The title and the criteria come first, then each table under its
-// name, a blank line between parts. Cells holding ";", quotes or line breaks are quoted; a text that a
-// spreadsheet would take for a formula (starting with "=", "+", "-", "@", a tab or a carriage return)
-// starts with an apostrophe. Written whole or not at all, as writeXlsx.
+// CRLF line ends, a share as the screen shows it (ui::shareText, "45,3%"). The title and the criteria come
+// first, then each table under its name, a blank line between parts. Cells holding ";", quotes or line breaks
+// are quoted; a text that a spreadsheet would take for a formula (starting with "=", "+", "-", "@", a tab or
+// a carriage return) starts with an apostrophe. Written whole or not at all, as writeXlsx.
 void writeCsv(const ResultWorkbook& workbook, const std::filesystem::path& path);
-
-// A share as the screen shows it: one decimal with a comma, and "%".
-std::string shareText(double fraction);
 
 } // namespace pqv::results

@@ -1,5 +1,6 @@
 // The export's two writers, read back: the CSV byte for byte, the workbook with openpyxl.
 #include "results/ResultWorkbook.h"
+#include "toolkit/ui/ShareText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,9 +33,9 @@ protected:
         book.tables = {
             { "Resultados",
               { "Indicador", "Resposta", "Quantidade", "Percentual", "Sem resposta" },
-              { { "Pontualidade", "Ótimo", std::int64_t { 34 }, ResultWorkbook::Share { 0.4533 },
+              { { "Pontualidade", "Ótimo", std::int64_t { 34 }, ResultWorkbook::Share { 34, 75 },
                   std::int64_t { 2 } },
-                { "Pontualidade", "Ruim", std::int64_t { 0 }, ResultWorkbook::Share { 0 },
+                { "Pontualidade", "Ruim", std::int64_t { 0 }, ResultWorkbook::Share { 0, 75 },
                   std::int64_t { 2 } },
                 { "Nota; geral", "Sem escala", std::int64_t { 0 }, std::string(), std::int64_t { 5 } } } },
             { "Observações",
@@ -119,7 +120,7 @@ TEST_F(ResultExportTest, WorkbookHasOneSheetPerTableWithTheCriteriaAboveAndReads
                               "('Período', '01/04/2025 a 30/06/2025', None, None, None)\n"
                               "(None, None, None, None, None)\n"
                               "('Indicador', 'Resposta', 'Quantidade', 'Percentual', 'Sem resposta')\n"
-                              "('Pontualidade', 'Ótimo', 34, 0.4533, 2)\n"
+                              "('Pontualidade', 'Ótimo', 34, 0.4533333333333333, 2)\n"
                               "('Pontualidade', 'Ruim', 0, 0, 2)\n"
                               "('Nota; geral', 'Sem escala', 0, None, 5)\n"
                               "# Observações\n"
@@ -161,11 +162,57 @@ TEST_F(ResultExportTest, AFileThatCannotBeWrittenSaysWhyAndLeavesNothingHalfWrit
     EXPECT_EQ(files(), (std::vector<std::string> { "antigo.xlsx", "pasta.xlsx" }));
 }
 
-TEST(ShareText, OneDecimalWithACommaAndThePercentSign) {
-    EXPECT_EQ(shareText(0.4533), "45,3%");
-    EXPECT_EQ(shareText(1), "100,0%");
-    EXPECT_EQ(shareText(0), "0,0%");
-    EXPECT_EQ(shareText(2.0 / 3.0), "66,7%");
+TEST_F(ResultExportTest, TheCsvTextOfEveryShareIsWhatASpreadsheetShowsForTheWorkbooksCell) {
+    // Exact halves of a tenth (1 of 16 is 6,25%) and shares beside them.
+    ResultWorkbook book = sample();
+    auto& rows = book.tables[0].rows;
+    rows.clear();
+    const std::vector<std::pair<std::int64_t, std::int64_t>> shares {
+        { 1, 16 }, { 3, 16 }, { 1, 80 }, { 3, 400 }, { 1, 8 },
+        { 1, 3 },  { 2, 3 },  { 7, 40 }, { 0, 5 },   { 5, 5 },
+    };
+    for (const auto& [part, whole] : shares)
+        rows.push_back({ std::string("Indicador"), std::string("Ótimo"), part,
+                         ResultWorkbook::Share { part, whole }, std::int64_t { 0 } });
+    writeCsv(book, m_folder / "r.csv");
+    writeXlsx(book, m_folder / "r.xlsx");
+
+    // The CSV's shares, in order: the fourth cell of each result row.
+    std::vector<std::string> csv;
+    std::istringstream lines(read(m_folder / "r.csv"));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream cellStream(line);
+        for (std::string cell; std::getline(cellStream, cell, ';');)
+            cells.push_back(cell);
+        if (cells.size() == 5 && cells[0] == "Indicador" && cells[1] == "Ótimo")
+            csv.push_back(cells[3]);
+    }
+    // What a spreadsheet shows for each share cell of the workbook under its number format "0.0%": the
+    // value to 15 significant digits, its tenths of a percent rounded half away from zero.
+    const std::string script = "import sys, openpyxl, decimal\n"
+                               "sheet = openpyxl.load_workbook(sys.argv[1])['Resultados']\n"
+                               "for row in sheet.iter_rows(min_row=6, values_only=True):\n"
+                               "    shown = decimal.Decimal('%.15g' % (row[3] * "
+                               "100)).quantize(decimal.Decimal('0.1'), decimal.ROUND_HALF_UP)\n"
+                               "    print(str(shown).replace('.', ',') + '%')\n";
+    std::ofstream(m_folder / "shown.py") << script;
+    std::string shown;
+    if (FILE* pipe = ::popen(("/usr/bin/python3 " + (m_folder / "shown.py").string() + " " +
+                              (m_folder / "r.xlsx").string() + " 2>&1")
+                                 .c_str(),
+                             "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            shown.append(buffer, n);
+        ::pclose(pipe);
+    }
+    std::string expected;
+    for (const auto& text : csv)
+        expected += text + "\n";
+    EXPECT_EQ(shown, expected);
+    EXPECT_THAT(csv, ::testing::ElementsAre("6,3%", "18,8%", "1,3%", "0,8%", "12,5%", "33,3%", "66,7%",
+                                            "17,5%", "0,0%", "100,0%"));
 }
 
 } // namespace

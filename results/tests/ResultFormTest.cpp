@@ -1,6 +1,7 @@
 // The survey results screen with the headless backend, against a recording server that passes what it
 // is not told to answer on to a real server with demo data.
 #include "results/tests/ResultScreenFixture.h"
+#include "toolkit/ui/ShareText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -76,8 +77,7 @@ TEST_F(ResultFormTest, OpensOnceAndTheFilterLoadsTheCountsTheChartAndTheObservat
     ASSERT_GT(firstAnswered, 0);
     const auto firstCount =
         form.cdsResultado.valueAt(1, form.cdsResultado.fieldByName("QTRESPOSTA")).integer();
-    EXPECT_EQ(column(form.cdsResultado, "PCRESPOSTA").front(),
-              results::shareText(static_cast<double>(firstCount) / static_cast<double>(firstAnswered)));
+    EXPECT_EQ(column(form.cdsResultado, "PCRESPOSTA").front(), ui::shareText(firstCount, firstAnswered));
     double chartTotal = 0;
     for (const auto& series : form.chtResultado.series())
         chartTotal += series.values.at(0);

@@ -6,6 +6,7 @@
 
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/Chart.h"
+#include "toolkit/ui/ShareText.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -19,7 +20,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-#include <cstdio>
+#include <cmath>
 
 namespace pqv::skin {
 
@@ -31,11 +32,7 @@ QColor shadeColor(double shade) {
 }
 
 QString shareText(double part, double whole) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f%%", whole > 0 ? part * 100.0 / whole : 0.0);
-    QString shown = QString::fromUtf8(text);
-    shown.replace(QLatin1Char('.'), QLatin1Char(','));
-    return shown;
+    return toQString(ui::shareText(std::llround(part), std::llround(whole)));
 }
 
 } // namespace
