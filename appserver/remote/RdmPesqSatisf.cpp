@@ -1,6 +1,7 @@
 #include "appserver/remote/RdmPesqSatisf.h"
 
 #include "appserver/auth/SessionSecret.h"
+#include "appserver/remote/MethodArguments.h"
 #include "appserver/remote/ResultPackets.h"
 #include "appserver/remote/SurveyPackets.h"
 #include "appserver/store/Refusal.h"
@@ -19,61 +20,7 @@ namespace {
 using rpc::Variant;
 using rpc::VariantArray;
 
-// The arguments of one call, read by position with the kind the method expects; a misfit is refused.
-class Arguments {
-public:
-    Arguments(const std::string& method, const VariantArray& values, std::size_t expected)
-        : m_method(method)
-        , m_values(values) {
-        if (values.size() != expected)
-            throw Refusal("O método " + method + " espera " + std::to_string(expected) +
-                          " argumentos e recebeu " + std::to_string(values.size()) + ".");
-    }
-
-    std::string text(std::size_t index) const {
-        const Variant& value = m_values[index];
-        if (value.isNull())
-            return {};
-        if (value.kind() != Variant::Kind::Text)
-            refuse(index, "texto");
-        return value.toText();
-    }
-
-    double day(std::size_t index) const {
-        const Variant& value = m_values[index];
-        switch (value.kind()) {
-        case Variant::Kind::DateTime:
-            return value.toDateTime().days;
-        case Variant::Kind::Float:
-        case Variant::Kind::Integer:
-            return value.toDouble();
-        default:
-            refuse(index, "data-hora");
-        }
-    }
-
-    data::Packet packet(std::size_t index) const {
-        const Variant& value = m_values[index];
-        if (value.kind() != Variant::Kind::Packet)
-            refuse(index, "pacote de dados");
-        try {
-            return data::Packet::decode(value.toPacket().bytes);
-        } catch (const std::exception& error) {
-            throw Refusal(std::string("As alterações da pesquisa não puderam ser lidas: ") + error.what());
-        }
-    }
-
-private:
-    [[noreturn]] void refuse(std::size_t index, const char* kind) const {
-        throw Refusal("O argumento " + std::to_string(index + 1) + " do método " + m_method + " deve ser " +
-                      kind + ", mas é " + std::string(Variant::kindName(m_values[index].kind())) + ".");
-    }
-
-    const std::string& m_method;
-    const VariantArray& m_values;
-};
-
-QuoteQuery quoteQuery(const Arguments& arguments) {
+QuoteQuery quoteQuery(const MethodArguments& arguments) {
     QuoteQuery query;
     query.branchCode = arguments.text(0);
     query.firstDate = arguments.day(1);
@@ -162,34 +109,34 @@ rpc::SessionVerdict RdmPesqSatisf::authenticate(const std::string& operatorCode,
 rpc::MethodRegistry RdmPesqSatisf::methods() {
     rpc::MethodRegistry registry;
     // Every method: read the arguments, run the service, build the answer, and log one line.
-    const auto add = [&](const char* name, std::size_t argumentCount, auto method) {
-        registry.add(name,
-                     [this, name, argumentCount, method](const rpc::Session& session,
-                                                         const VariantArray& values) -> Variant {
-                         const auto start = std::chrono::steady_clock::now();
-                         Answer answer { Variant(), "erro" };
-                         try {
-                             const std::string methodName = name;
-                             const Arguments arguments(methodName, values, argumentCount);
-                             answer = method(session, arguments);
-                         } catch (const Refusal& refusal) {
-                             answer = { rpc::MethodResult::failure(refusal.what()), "recusado" };
-                         } catch (const std::exception& error) {
-                             answer = { rpc::MethodResult::failure(
-                                            std::string("Falha no servidor de aplicação: ") + error.what()),
-                                        "falha" };
-                         }
-                         m_log.call(name,
-                                    std::chrono::duration_cast<std::chrono::microseconds>(
-                                        std::chrono::steady_clock::now() - start),
-                                    answer.outcome, session.operatorCode, session.peer);
-                         return std::move(answer.result);
-                     });
+    const auto add = [&](const char* name, auto method) {
+        const MethodShape& shape = methodShape(name);
+        registry.add(
+            name,
+            [this, name, &shape, method](const rpc::Session& session, const VariantArray& values) -> Variant {
+                const auto start = std::chrono::steady_clock::now();
+                Answer answer { Variant(), "erro" };
+                try {
+                    const MethodArguments arguments(shape, values);
+                    answer = method(session, arguments);
+                } catch (const Refusal& refusal) {
+                    answer = { rpc::MethodResult::failure(refusal.what()), "recusado" };
+                } catch (const std::exception& error) {
+                    answer = { rpc::MethodResult::failure(std::string("Falha no servidor de aplicação: ") +
+                                                          error.what()),
+                               "falha" };
+                }
+                m_log.call(name,
+                           std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now() - start),
+                           answer.outcome, session.operatorCode, session.peer);
+                return std::move(answer.result);
+            });
     };
 
     // The quote packet is built as the store reads the rows, and given up as soon as it would not fit in
     // an answer.
-    const auto quotePacket = [this](const Arguments& arguments, bool aboveOne, Variant& packet) {
+    const auto quotePacket = [this](const MethodArguments& arguments, bool aboveOne, Variant& packet) {
         data::PacketBuilder builder(SurveyPackets::quoteListFields());
         const auto addRow = [&](const QuoteListRow& row) {
             SurveyPackets::addQuote(builder, row);
@@ -202,7 +149,7 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
             packet = packetValue(builder.finish());
         return result;
     };
-    add("GetOrca", 15, [quotePacket](const rpc::Session&, const Arguments& arguments) {
+    add("GetOrca", [quotePacket](const rpc::Session&, const MethodArguments& arguments) {
         Variant packet;
         return answerOf(quotePacket(arguments, false, packet), [&](PesqSatisfService::NoValue) {
             // Moved in: a braced list would copy the packet.
@@ -211,35 +158,35 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
             return Variant(std::move(array));
         });
     });
-    add("GetOrcaStatusMaiorUm", 15, [quotePacket](const rpc::Session&, const Arguments& arguments) {
+    add("GetOrcaStatusMaiorUm", [quotePacket](const rpc::Session&, const MethodArguments& arguments) {
         Variant packet;
         return answerOf(quotePacket(arguments, true, packet),
                         [&](PesqSatisfService::NoValue) { return std::move(packet); });
     });
-    add("GetPesqSatisf", 2, [this](const rpc::Session&, const Arguments& arguments) {
+    add("GetPesqSatisf", [this](const rpc::Session&, const MethodArguments& arguments) {
         return answerOf(m_service.GetPesqSatisf(arguments.text(0), arguments.text(1)),
                         [](const std::vector<SurveyItem>& items) {
                             return packetValue(SurveyPackets::surveySheet(items));
                         });
     });
-    add("GetResposta", 1, [this](const rpc::Session&, const Arguments& arguments) {
+    add("GetResposta", [this](const rpc::Session&, const MethodArguments& arguments) {
         return answerOf(m_service.GetResposta(arguments.text(0)),
                         [](const std::vector<AllowedAnswer>& answers) {
                             return packetValue(SurveyPackets::answers(answers));
                         });
     });
-    add("SetPesqSatisf", 1, [this](const rpc::Session& session, const Arguments& arguments) {
+    add("SetPesqSatisf", [this](const rpc::Session& session, const MethodArguments& arguments) {
         const auto changes = SurveyPackets::changes(arguments.packet(0));
         return answerOf(m_service.SetPesqSatisf(session.operatorCode, changes, session.deadline),
                         [](PesqSatisfService::NoValue) { return Variant(); });
     });
-    add("SetFecharPesq", 4, [this](const rpc::Session& session, const Arguments& arguments) {
+    add("SetFecharPesq", [this](const rpc::Session& session, const MethodArguments& arguments) {
         return answerOf(m_service.SetFecharPesq(arguments.text(0), arguments.text(1), arguments.text(2),
                                                 arguments.text(3), session.deadline),
                         [](PesqSatisfService::NoValue) { return Variant(); });
     });
     // The survey results screen: the counts as [answers, statuses], the observations as [rows, more].
-    add("GetResultadoPesq", 15, [this](const rpc::Session&, const Arguments& arguments) {
+    add("GetResultadoPesq", [this](const rpc::Session&, const MethodArguments& arguments) {
         return answerOf(m_service.GetResultadoPesq(quoteQuery(arguments)), [](const SurveyResults& results) {
             VariantArray array;
             array.push_back(packetValue(ResultPackets::answerCounts(results)));
@@ -247,7 +194,7 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
             return Variant(std::move(array));
         });
     });
-    add("GetObservacoesPesq", 17, [this](const rpc::Session&, const Arguments& arguments) {
+    add("GetObservacoesPesq", [this](const rpc::Session&, const MethodArguments& arguments) {
         return answerOf(
             m_service.GetObservacoesPesq(quoteQuery(arguments), arguments.text(15), arguments.text(16)),
             [](const SurveyObservations& found) {

@@ -12,9 +12,6 @@ namespace pqv::appserver {
 
 namespace {
 
-// More codes than this in one list is refused rather than turned into a statement of that size.
-constexpr std::size_t maximumListCodes = 5000;
-
 bool codeCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
            c == '.' || c == '_' || c == '/' || c == '-';

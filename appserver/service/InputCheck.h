@@ -10,6 +10,13 @@ namespace pqv::appserver {
 // Refusal with a Portuguese message naming the field.
 class InputCheck {
 public:
+    // More codes than this in one list is refused rather than turned into a statement of that size.
+    static constexpr std::size_t maximumListCodes = 5000;
+    // The longest list text of codes of that size: the most codes, each with a comma and a blank.
+    static constexpr std::size_t maximumListLength(std::size_t codeLength) {
+        return maximumListCodes * (codeLength + 2);
+    }
+
     // A code: at most maximumLength characters, each a letter, a digit, a blank or one of "._/-".
     static void code(std::string_view text, std::size_t maximumLength, std::string_view label);
     // A list text: codes separated by commas, blanks around each code ignored, empty entries skipped;

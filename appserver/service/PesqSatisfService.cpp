@@ -77,6 +77,10 @@ QuoteFilter PesqSatisfService::quoteFilter(const QuoteQuery& query, StatusRule r
     if (!flagSet(query.allEvents))
         filter.eventTypeCodes = InputCheck::codeList(query.eventList, 3, "tipos de evento");
 
+    // One digit per status: a longer text is refused before anything is built from it.
+    if (query.statuses.size() > 3)
+        throw Refusal("Situação de pesquisa inválida: \"" + rpc::excerpt(query.statuses) +
+                      "\" (no máximo 3 dígitos).");
     for (const char digit : query.statuses) {
         switch (digit) {
         case '1':

@@ -224,10 +224,11 @@ TEST_P(RemoteCallTest, MisfitArgumentsAreRefusedAndTheConnectionGoesOn) {
     EXPECT_EQ(refusalOf(client->call("GetPesqSatisf", { "0001" })),
               "O método GetPesqSatisf espera 2 argumentos e recebeu 1.");
     EXPECT_EQ(refusalOf(client->call("GetResposta", { 12 })),
-              "O argumento 1 do método GetResposta deve ser texto, mas é inteiro.");
+              "O argumento 1 (indicador) do método GetResposta deve ser texto, mas é inteiro.");
     auto arguments = quoteArguments("1");
     arguments[1] = "ontem";
-    EXPECT_THAT(refusalOf(client->call("GetOrca", arguments)), HasSubstr("O argumento 2 do método GetOrca"));
+    EXPECT_THAT(refusalOf(client->call("GetOrca", arguments)),
+                HasSubstr("O argumento 2 (data inicial) do método GetOrca"));
     EXPECT_THAT(refusalOf(client->call("SetPesqSatisf", { "não é pacote" })), HasSubstr("pacote de dados"));
     EXPECT_THAT(refusalOf(client->call("SetPesqSatisf", { rpc::EncodedPacket { "\x93\x01" } })),
                 HasSubstr("não puderam ser lidas"));

@@ -87,6 +87,7 @@ public:
     }
 
     const std::string& output() const { return m_all; }
+    pid_t pid() const { return m_pid; }
 
 private:
     bool readSome(int milliseconds) {
