@@ -5,11 +5,13 @@
 // - GetResultadoPesq of one branch of the same store (every date, and one quarter), through the client into
 //   its two packets, against the bare SQL of the same two aggregate queries;
 // - one-answer SetPesqSatisf (a delta of one modified row) against a bare single-row transaction with the
-//   same durability settings on the same SQLite file;
+//   same durability settings on the same SQLite file plus a plain loopback round trip of the call's and the
+//   answer's frame sizes;
 // - 64 clients saving answers for 10 seconds on SQLite and on PostgreSQL (a cluster of its own with full
 //   durability): calls per second and the 99th-percentile latency.
 // The million-quote store is made once and kept in the build folder (PQV_BENCH_CACHE_DIR).
 #include "LoadClients.h"
+#include "LoopbackPingPong.h"
 
 #include "appserver/auth/SessionSecret.h"
 #include "appserver/demo/DemoCatalog.h"
@@ -277,6 +279,8 @@ struct PairedFigure {
     double reference { 0 };
     double measuredTail { 0 }; // the 90th percentile
     double referenceTail { 0 };
+    double measuredFarTail { 0 }; // the 99th percentile
+    double referenceFarTail { 0 };
 };
 std::map<std::string, PairedFigure> pairedFigures;
 
@@ -306,8 +310,9 @@ void runPaired(benchmark::State& state, const std::string& figure, Measured&& me
         referenceSamples.push_back(std::chrono::duration<double, std::milli>(end - middle).count());
         state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
     }
-    const PairedFigure result { median(measuredSamples), median(referenceSamples),
-                                percentile(measuredSamples, 0.9), percentile(referenceSamples, 0.9) };
+    const PairedFigure result { median(measuredSamples),           median(referenceSamples),
+                                percentile(measuredSamples, 0.9),  percentile(referenceSamples, 0.9),
+                                percentile(measuredSamples, 0.99), percentile(referenceSamples, 0.99) };
     pairedFigures[figure] = result;
     state.counters["median_ms"] = result.measured;
     state.counters["reference_ms"] = result.reference;
@@ -534,8 +539,14 @@ void setPesqSatisfOneAnswer(benchmark::State& state) {
     auto answers = world.served->store->allowedAnswers(indicator);
     answers.resize(2);
     BareAnswerWriter bare(world.path, quotes[1], indicator, answers);
+    const pqv::bench::AnswerSaver::FrameBytes frames = saver.frameBytes();
+    pqv::bench::LoopbackPingPong pingPong(frames.call, frames.answer);
     runPaired(
-        state, "setPesqSatisf", [&] { saver.save(); }, [&] { bare.write(); });
+        state, "setPesqSatisf", [&] { saver.save(); },
+        [&] {
+            pingPong.roundTrip();
+            bare.write();
+        });
 }
 
 } // namespace
@@ -592,7 +603,19 @@ int main(int argc, char** argv) {
                  "to end",
                  "getResultadoPesq/quarter", "bare SQL of the same two aggregates");
         tailLine("one-answer SetPesqSatisf on SQLite, end to end", "setPesqSatisf",
-                 "bare single-row transaction with the same durability");
+                 "bare single-row transaction with the same durability plus a loopback round trip of the "
+                 "same frame sizes");
+        if (pairedFigures.count("setPesqSatisf")) {
+            const PairedFigure& paired = pairedFigures["setPesqSatisf"];
+            char text[400];
+            std::snprintf(text, sizeof text,
+                          "one-answer SetPesqSatisf on SQLite, end to end (99th percentile): %.3f ms vs bare "
+                          "single-row transaction with the same durability plus a loopback round trip of the "
+                          "same frame sizes (99th percentile): %.3f ms = %.2f\n",
+                          paired.measuredFarTail, paired.referenceFarTail,
+                          paired.measuredFarTail / paired.referenceFarTail);
+            lines += text;
+        }
         tailLine("GetOrca of 100000 quotes past a 4 MiB answer limit, refused", "getOrcaRefused",
                  "the same GetOrca answered whole under the 64 MiB limit");
         tailLine("start-up check of the 1000000-quote SQLite store (every table and column, no rows read)",

@@ -9,6 +9,7 @@
 // - the refusal of an unknown operator against that of a known one with a wrong secret, and what 16
 //   parallel guessers get checked with and without the slowing down of failed session starts.
 #include "LoadClients.h"
+#include "LoopbackPingPong.h"
 
 #include "appserver/auth/SessionSecret.h"
 #include "appserver/demo/DemoCatalog.h"
@@ -50,9 +51,11 @@ std::string lines;
 
 void figure(const std::string& name, double value, const std::string& reference, double referenceValue,
             const char* unit) {
+    // Values below 1 (a fast call's milliseconds) keep three decimals.
+    const int decimals = std::max(value, referenceValue) < 1 ? 3 : 2;
     char text[600];
-    std::snprintf(text, sizeof text, "%s: %.2f %s vs %s: %.2f %s = %.2f\n", name.c_str(), value, unit,
-                  reference.c_str(), referenceValue, unit,
+    std::snprintf(text, sizeof text, "%s: %.*f %s vs %s: %.*f %s = %.2f\n", name.c_str(), decimals, value,
+                  unit, reference.c_str(), decimals, referenceValue, unit,
                   referenceValue == 0 ? 0.0 : value / referenceValue);
     lines += text;
     std::fputs(text, stdout);
@@ -173,6 +176,24 @@ fs::path cacheFolder() {
     return folder;
 }
 
+// A single client: the one-answer save against the work it cannot do without, the bare one-row
+// transaction plus a plain loopback round trip of the call's and the answer's frame sizes.
+void oneClientSaves(AnswerSaver& saver, BareSqliteWriter& bare) {
+    const AnswerSaver::FrameBytes frames = saver.frameBytes();
+    LoopbackPingPong pingPong(frames.call, frames.answer);
+    alternate(
+        "the server", [&] { return runLoad(1, roundLength / 3, [&](int) { saver.save(); }); },
+        "a bare one-row transaction plus a loopback round trip of the same frame sizes (" +
+            std::to_string(frames.call) + " and " + std::to_string(frames.answer) + " bytes)",
+        [&] {
+            return runLoad(1, roundLength / 3, [&](int) {
+                pingPong.roundTrip();
+                bare.write();
+            });
+        },
+        "one client saving answers on SQLite");
+}
+
 void sqliteSaves(bool manyClients, bool oneClient) {
     const std::string path = (cacheFolder() / "load.db").string();
     for (const char* suffix : { "", "-wal", "-shm" })
@@ -202,13 +223,8 @@ void sqliteSaves(bool manyClients, bool oneClient) {
                 });
             },
             "64 clients saving answers on SQLite (synchronous = FULL)");
-    // Single client: the one-answer save against one bare one-row transaction.
     if (oneClient)
-        alternate(
-            "the server", [&] { return runLoad(1, roundLength / 3, [&](int) { savers[0]->save(); }); },
-            "a bare one-row transaction",
-            [&] { return runLoad(1, roundLength / 3, [&](int) { bare[1]->write(); }); },
-            "one client saving answers on SQLite");
+        oneClientSaves(*savers[0], *bare[1]);
 }
 
 // --- PostgreSQL --------------------------------------------------------------------------------------

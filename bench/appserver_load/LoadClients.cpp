@@ -4,6 +4,9 @@
 #include "appserver/remote/RdmPesqSatisf.h"
 #include "appserver/remote/SurveyPackets.h"
 
+#include "rpc/Frame.h"
+#include "rpc/Message.h"
+#include "rpc/MethodResult.h"
 #include "rpc/PacketVariant.h"
 #include "toolkit/data/PacketBuilder.h"
 
@@ -34,8 +37,8 @@ AnswerSaver::AnswerSaver(const Endpoint& endpoint, Store& store, const Quote& qu
             m_stored = item;
 }
 
-void AnswerSaver::save() {
-    const AllowedAnswer& next = m_answers[m_turn++ % 2];
+rpc::EncodedPacket AnswerSaver::nextDelta() const {
+    const AllowedAnswer& next = m_answers[m_turn % 2];
     data::PacketBuilder builder(SurveyPackets::surveySheetFields());
     const std::vector<data::Value> original { m_stored.treeCode,     "",
                                               m_stored.indicatorKey, m_stored.indicatorText,
@@ -49,13 +52,29 @@ void AnswerSaver::save() {
     modified[5] = next.text;
     modified[11] = benchOperator;
     builder.appendRow(modified, data::UpdateStatus::Modified);
-    const rpc::Variant result =
-        m_client->call("SetPesqSatisf", { rpc::EncodedPacket { builder.finish().encode() } });
+    return rpc::EncodedPacket { builder.finish().encode() };
+}
+
+void AnswerSaver::save() {
+    const rpc::Variant result = m_client->call("SetPesqSatisf", { nextDelta() });
     if (!result.toArray().at(0).toBool())
         throw std::runtime_error("save refused: " + result.toArray().at(1).toText());
+    const AllowedAnswer& next = m_answers[m_turn++ % 2];
     m_stored.answerCode = next.code;
     m_stored.answerText = next.text;
     m_stored.operatorCode = benchOperator;
+}
+
+AnswerSaver::FrameBytes AnswerSaver::frameBytes() const {
+    // A call number of the size those of a long run have (three bytes).
+    constexpr std::int64_t callNumber = 1000;
+    const rpc::FrameLimits limits;
+    return { rpc::Frame::encode(rpc::Message::call(callNumber, "SetPesqSatisf", { nextDelta() }).toVariant(),
+                                limits)
+                 .size(),
+             rpc::Frame::encode(rpc::Message::answer(callNumber, rpc::MethodResult::success()).toVariant(),
+                                limits)
+                 .size() };
 }
 
 std::vector<Quote> openQuotes(Store& store, std::size_t count) {

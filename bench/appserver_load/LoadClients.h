@@ -5,6 +5,7 @@
 #include "appserver/store/Store.h"
 
 #include "rpc/Client.h"
+#include "rpc/EncodedPacket.h"
 
 #include <chrono>
 #include <functional>
@@ -32,7 +33,16 @@ public:
     AnswerSaver(const Endpoint& endpoint, appserver::Store& store, const appserver::Quote& quote);
     void save();
 
+    // The sizes of a save's call frame and of its answer's frame, as they travel.
+    struct FrameBytes {
+        std::size_t call { 0 };
+        std::size_t answer { 0 };
+    };
+    FrameBytes frameBytes() const;
+
 private:
+    rpc::EncodedPacket nextDelta() const;
+
     std::unique_ptr<rpc::Client> m_client;
     std::vector<appserver::AllowedAnswer> m_answers;
     appserver::SurveyItem m_stored;

@@ -9,8 +9,9 @@
 #include "rpc/MethodResult.h"
 #include "rpc/PacketVariant.h"
 #include "rpc/Server.h"
-#include "rpc/detail/Asio.h"
 #include "toolkit/data/PacketBuilder.h"
+
+#include "LoopbackPingPong.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace pqv::rpc;
@@ -75,51 +75,6 @@ std::size_t answerFrameBytes() {
         .size();
 }
 
-// A plain TCP echo of fixed sizes: reads `request` bytes, writes `answer` bytes, on blocking sockets.
-struct PingPongWorld {
-    PingPongWorld(std::size_t request, std::size_t answer)
-        : requestBytes(request)
-        , answerBytes(answer)
-        , acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0))
-        , serverSocket(io)
-        , clientSocket(io) {
-        std::thread accepting([this] { acceptor.accept(serverSocket); });
-        clientSocket.connect(acceptor.local_endpoint());
-        accepting.join();
-        serverSocket.set_option(asio::ip::tcp::no_delay(true));
-        clientSocket.set_option(asio::ip::tcp::no_delay(true));
-        server = std::thread([this] {
-            std::string in(requestBytes, '\0');
-            const std::string out(answerBytes, 'a');
-            asio::error_code error;
-            for (;;) {
-                asio::read(serverSocket, asio::buffer(in), error);
-                if (error) {
-                    return;
-                }
-                asio::write(serverSocket, asio::buffer(out), error);
-                if (error) {
-                    return;
-                }
-            }
-        });
-    }
-    ~PingPongWorld() {
-        asio::error_code ignored;
-        clientSocket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-        clientSocket.close(ignored);
-        server.join();
-    }
-
-    std::size_t requestBytes;
-    std::size_t answerBytes;
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor;
-    asio::ip::tcp::socket serverSocket;
-    asio::ip::tcp::socket clientSocket;
-    std::thread server;
-};
-
 void rpcCallRoundTrip(benchmark::State& state) {
     RpcWorld world;
     for (auto _ : state) {
@@ -128,13 +83,9 @@ void rpcCallRoundTrip(benchmark::State& state) {
 }
 
 void tcpPingPong(benchmark::State& state) {
-    PingPongWorld world(requestFrameBytes(), answerFrameBytes());
-    const std::string out(world.requestBytes, 'r');
-    std::string in(world.answerBytes, '\0');
+    pqv::bench::LoopbackPingPong pingPong(requestFrameBytes(), answerFrameBytes());
     for (auto _ : state) {
-        asio::write(world.clientSocket, asio::buffer(out));
-        asio::read(world.clientSocket, asio::buffer(in));
-        benchmark::DoNotOptimize(in.data());
+        pingPong.roundTrip();
     }
 }
 
