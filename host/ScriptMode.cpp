@@ -28,6 +28,13 @@ int runScript(HostSession& session, const std::filesystem::path& script) {
     runner.addStep("open-results", [&session](ui::ScenarioRunner& r, const ui::ScenarioLine&) {
         r.application().dispatch([&session] { session.openResultsScreen(); });
     });
+    // "quit": the user quits the host from Arquivo > Sair; every open screen closes through its own close
+    // handling first, as the desktop's menu and close box do (UserInput::quit).
+    runner.addStep("quit", [](ui::ScenarioRunner& r, const ui::ScenarioLine& line) {
+        if (line.words.size() != 1)
+            r.malformed("quit");
+        r.user().quit();
+    });
     // The calls that reach the server, and what another session reads from its store.
     ScriptCalls calls(runner);
     addOtherSessionStep(runner, [&calls](rpc::Variant value) { calls.setResult(std::move(value)); });

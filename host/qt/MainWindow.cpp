@@ -6,6 +6,7 @@
 
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/Form.h"
+#include "toolkit/ui/UserInput.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -253,7 +254,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Sair and the close box end here: every open screen closes through its own close handling first;
+    // one that stays open (its error shown) keeps the window open.
     if (!m_quitting) {
+        if (!m_skin.input().quit()) {
+            event->ignore();
+            return;
+        }
         m_quitting = true;
         if (m_actions.quit)
             m_skin.application().dispatch(m_actions.quit);

@@ -25,7 +25,8 @@ namespace pqv::host {
 struct MainWindowActions {
     // Opens the screen (the host calls the module's IniProc).
     std::function<void()> openScreen;
-    // Runs when the user quits (menu, toolbar or close box), before the window closes; may be empty.
+    // Runs when the user quits (menu, toolbar or close box), once every open screen has closed, before the
+    // window closes; may be empty.
     std::function<void()> quit;
     // Opens the survey results screen (the results module's IniProc).
     std::function<void()> openResultsScreen;

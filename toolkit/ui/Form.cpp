@@ -264,16 +264,17 @@ void Form::applyCloseAction(CloseAction action) {
     windowClosed.notify(*this);
 }
 
-void Form::close() {
+bool Form::close() {
     if (m_modal) {
         // A modal form closes through its loop, with the close events run there.
         setModalResult(ModalResult::Cancel);
-        return;
+        return true;
     }
     CloseAction action = m_formStyle == FormStyle::MdiChild ? CloseAction::Minimize : CloseAction::Hide;
     if (!runCloseEvents(action))
-        return;
+        return false;
     applyCloseAction(action);
+    return true;
 }
 
 void Form::setModalResult(int result) {

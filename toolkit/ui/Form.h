@@ -67,7 +67,9 @@ public:
     void created();
     void show();
     void hide();
-    void close();
+    // True when the form closed (hidden, minimized or to be freed; for a modal form: its loop was told to
+    // end), false when its onCloseQuery or onClose kept it open.
+    bool close();
     int showModal();
     bool isModal() const { return m_modal; }
     int modalResult() const { return m_modalResult; }

@@ -5,12 +5,16 @@
 #include "toolkit/ui/DBGrid.h"
 #include "toolkit/ui/DBNavigator.h"
 #include "toolkit/ui/Form.h"
+#include "toolkit/ui/FormWatch.h"
 #include "toolkit/ui/Key.h"
 #include "toolkit/ui/MainMenu.h"
 #include "toolkit/ui/MenuItem.h"
 #include "toolkit/ui/PageControl.h"
 #include "toolkit/ui/TabSheet.h"
 #include "toolkit/ui/Utf8.h"
+
+#include <memory>
+#include <vector>
 
 namespace pqv::ui {
 
@@ -245,6 +249,27 @@ void UserInput::closeForm(Form& form) {
         if (form.visible())
             form.close();
     });
+}
+
+bool UserInput::quit() {
+    bool closed = false;
+    m_application.dispatch([&] {
+        if (m_application.modalForm())
+            return;
+        // A close may free other forms: each is held by a watch until its turn.
+        std::vector<std::unique_ptr<FormWatch>> open;
+        for (Form* form : m_application.forms()) {
+            if (form != m_application.mainForm())
+                open.push_back(std::make_unique<FormWatch>(form));
+        }
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            Form* form = (*it)->form();
+            if (form && form->visible() && !form->close())
+                return;
+        }
+        closed = true;
+    });
+    return closed;
 }
 
 void UserInput::selectCell(DBGrid& grid, int row, int column) {

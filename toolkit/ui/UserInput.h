@@ -54,6 +54,11 @@ public:
     void selectTab(PageControl& pageControl, TabSheet& page);
     // The close box of the form.
     void closeForm(Form& form);
+    // The user quits the program (its "Sair", the main window's close box): every open form closes
+    // through its own close handling, as its close box closes it, the most recently opened first. True
+    // when all have closed and the program may end; false when one stayed open (its close refused it, or
+    // raised and the error is shown), the forms after it left open too, or while a modal form is open.
+    bool quit();
     // In a data-aware grid: clicks the cell (row from 0, column index in the grid's columns), and chooses an
     // entry of the current column's pick list.
     void selectCell(DBGrid& grid, int row, int column);

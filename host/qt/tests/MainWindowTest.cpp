@@ -39,7 +39,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace pqv::host::test {
 
@@ -352,6 +355,71 @@ TEST_F(MainWindowTest, ErrorWhileOpeningShowsInTheErrorDisplayAndTheWindowGoesOn
     settle();
     EXPECT_EQ(shown, QStringLiteral("Servidor não encontrado."));
     EXPECT_TRUE(failing.mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, QuittingClosesEveryScreenThroughItsCloseHandlingAndAFailedCloseKeepsTheWindowOpen) {
+    struct Way {
+        const char* what;
+        std::function<void(MainWindow&)> quit;
+    };
+    const std::vector<Way> ways {
+        { "Arquivo > Sair",
+          [](MainWindow& w) {
+              w.quitAction()->trigger();
+          } },
+        { "the close box",
+          [](MainWindow& w) {
+              w.close();
+          } },
+    };
+    for (const Way& way : ways) {
+        int quits = 0;
+        MainWindow host(skin, { [this] { open(); }, [&quits] { ++quits; }, {} });
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 2000)) << way.what;
+        host.openScreenAction()->trigger();
+        auto& record = app.createForm<RecordScreen>("frmCadastro");
+        app.dispatch([&] { record.show(); });
+        settle();
+        ASSERT_NE(screen, nullptr) << way.what;
+        // The screen's close sends what is pending; the first time the send fails.
+        bool sendFails = true;
+        std::vector<std::string> closes;
+        screen->onClose = [&](ui::Form& sender, ui::CloseAction& action) {
+            closes.push_back(sender.name());
+            if (sendFails)
+                throw std::runtime_error("Não foi possível gravar a resposta");
+            action = ui::CloseAction::Free;
+        };
+        record.onClose = [&](ui::Form& sender, ui::CloseAction& action) {
+            closes.push_back(sender.name());
+            action = ui::CloseAction::Free;
+        };
+        QString shown;
+        QTimer::singleShot(50, [&] {
+            if (auto* box = qobject_cast<skin::MessageDialog*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->reject();
+            }
+        });
+        way.quit(host);
+        settle();
+        EXPECT_EQ(shown, QStringLiteral("Não foi possível gravar a resposta.")) << way.what;
+        EXPECT_TRUE(host.isVisible()) << way.what << ": the host stays open";
+        EXPECT_NE(screen, nullptr) << way.what;
+        EXPECT_EQ(host.mdiArea()->subWindowList().size(), 1) << way.what;
+        EXPECT_EQ(quits, 0) << way.what;
+
+        sendFails = false;
+        way.quit(host);
+        settle();
+        EXPECT_EQ(closes, (std::vector<std::string> { "frmCadastro", "frmPesqSatisf", "frmPesqSatisf" }))
+            << way.what;
+        EXPECT_EQ(screen, nullptr) << way.what;
+        EXPECT_EQ(app.findComponent("frmCadastro"), nullptr) << way.what;
+        EXPECT_FALSE(host.isVisible()) << way.what;
+        EXPECT_EQ(quits, 1) << way.what;
+    }
 }
 
 // Runs the desktop as the host program does, under the host's program name.

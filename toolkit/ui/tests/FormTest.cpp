@@ -292,6 +292,78 @@ TEST_F(FormTest, CtrlF4ClosesTheActiveChildWindowThroughItsCloseHandling) {
     EXPECT_EQ(keys, 1);
 }
 
+TEST_F(FormTest, QuittingClosesEveryOpenFormThroughItsCloseHandlingAndStopsAtOneThatStays) {
+    struct Child : Form {
+        Child() { setFormStyle(FormStyle::MdiChild); }
+    };
+    enum class Closing { Frees, Refuses, Raises };
+    struct Case {
+        const char* what;
+        Closing second; // how the second form opened takes its close
+        bool quits;
+        std::vector<std::string> trace;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases {
+        { "every form closes", Closing::Frees, true, { "frmSegundo", "frmPrimeiro" }, {} },
+        { "a close refused", Closing::Refuses, false, {}, {} },
+        { "a close that fails", Closing::Raises, false, { "frmSegundo" }, { "Falha ao gravar a resposta." } },
+    };
+    for (const Case& c : cases) {
+        trace.clear();
+        backend.clearMessages();
+        Form& hidden = app.createForm<Form>("frmOculto"); // never shown: not closed
+        Child& first = app.createForm<Child>("frmPrimeiro");
+        Child& second = app.createForm<Child>("frmSegundo");
+        hidden.onClose = [this](Form& sender, CloseAction&) {
+            trace.push_back(sender.name());
+        };
+        first.onClose = [this](Form& sender, CloseAction& action) {
+            trace.push_back(sender.name());
+            action = CloseAction::Free;
+        };
+        second.onCloseQuery = [&c](Form&, bool& canClose) {
+            canClose = c.second != Closing::Refuses;
+        };
+        second.onClose = [this, &c](Form& sender, CloseAction& action) {
+            trace.push_back(sender.name());
+            if (c.second == Closing::Raises)
+                throw std::runtime_error("Falha ao gravar a resposta");
+            action = CloseAction::Free;
+        };
+        EXPECT_EQ(user.quit(), c.quits) << c.what;
+        EXPECT_EQ(trace, c.trace) << c.what;
+        EXPECT_EQ(messageTexts(), c.messages) << c.what;
+        // What did not close stays open.
+        EXPECT_EQ(app.findComponent("frmPrimeiro") != nullptr, !c.quits) << c.what;
+        EXPECT_EQ(app.findComponent("frmSegundo") != nullptr, !c.quits) << c.what;
+        for (const char* name : { "frmOculto", "frmPrimeiro", "frmSegundo" }) {
+            if (Component* left = app.findComponent(name))
+                app.destroyComponent(*left);
+        }
+    }
+}
+
+TEST_F(FormTest, QuittingWhileADialogIsModalDoesNothing) {
+    Form& child = app.createForm<Form>("frmFilho");
+    child.setFormStyle(FormStyle::MdiChild);
+    app.dispatch([&] { child.show(); });
+    int closes = 0;
+    child.onClose = [&](Form&, CloseAction&) {
+        ++closes;
+    };
+    Dialog& dialog = app.createForm<Dialog>("frmDialogo");
+    bool quit = true;
+    backend.queueModal([&](Form&) {
+        quit = user.quit();
+        user.click(dialog.btnOk);
+    });
+    app.dispatch([&] { dialog.showModal(); });
+    EXPECT_FALSE(quit);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(child.visible());
+}
+
 TEST_F(FormTest, CreateEventRunsOnceAndAFailureDestroysTheForm) {
     struct Failing : Form {
         Failing() {
