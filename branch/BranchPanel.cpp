@@ -148,7 +148,7 @@ void BranchPanel::btnFilialAfterPesq(ui::Control&) {
 }
 
 void BranchPanel::panFilialExit(ui::Control&) {
-    if (m_screen.filterBranch() == ui::ModalResult::Cancel)
+    if (!m_screen.branchPanelLeft())
         throw data::Abort();
 }
 

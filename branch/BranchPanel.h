@@ -2,6 +2,7 @@
 
 #include "toolkit/data/DataSource.h"
 #include "toolkit/ui/Control.h"
+#include "toolkit/ui/ModalResult.h"
 
 #include <string>
 
@@ -23,8 +24,8 @@ namespace pqv::branch {
 // The branch panel of a screen that shows the data of one branch: the code field, its lookup button and
 // the name box. It checks the code against the local database's branch table and shows the branch's
 // name; entering the code field drops the screen's data and switches its commands off, and leaving the
-// panel runs the screen's filter for the branch. At the form's first activation it starts from the host's
-// current branch and, when the host fixes the branch, locks the panel.
+// panel runs what the screen does then (by default its filter for the branch). At the form's first activation
+// it starts from the host's current branch and, when the host fixes the branch, locks the panel.
 class BranchPanel {
 public:
     // What the panel needs of the screen it stands on.
@@ -38,6 +39,9 @@ public:
         // The filter command for the branch in the code field; returns the filter dialog's outcome
         // (ui::ModalResult::Ok or Cancel).
         virtual int filterBranch() = 0;
+        // Leaving the panel for a control outside it, the code passed: runs the filter command for the
+        // branch; false keeps the focus in the panel. By default a cancelled filter dialog keeps it there.
+        virtual bool branchPanelLeft() { return filterBranch() != ui::ModalResult::Cancel; }
         // What the first activation runs once the host's branch is in the panel, locked when branchFixed;
         // returns the filter dialog's outcome, ui::ModalResult::Ok when no dialog was shown.
         virtual int filterAtFirstActivation(bool branchFixed) = 0;

@@ -54,6 +54,16 @@ int TfrmResultPesq::filterBranch() {
     return outcome;
 }
 
+bool TfrmResultPesq::branchPanelLeft() {
+    branchPanel().Vd_Filial();
+    // The results on screen are those of this branch: nothing to filter, the user goes on to them.
+    const bool shown = cdsResultado.active() && resultUnit().Filtro.CdFilial == medCdFilial.text();
+    if (!shown)
+        filterBranch();
+    // A cancelled dialog has shown the results of the criteria as they were: the focus goes on as well.
+    return true;
+}
+
 int TfrmResultPesq::filterAtFirstActivation(bool) {
     DadosResultado();
     return ui::ModalResult::Ok;

@@ -59,12 +59,14 @@ public:
 
     // The branch panel's hooks. Entering the code field drops the counts, the chart, the status line and
     // the observations, and switches the commands off until the next filtering; leaving the panel runs
-    // the filter command; the first activation shows the results of the host's branch at once, without
-    // the dialog, whether or not the host fixes the branch.
+    // the filter command unless the results of the code field's branch are shown, and the focus goes
+    // where the user moved it either way, a cancelled dialog included; the first activation shows the
+    // results of the host's branch at once, without the dialog, whether or not the host fixes the branch.
     void dropBranchData() override;
     void switchCommandsOff() override;
     // The filter command's steps; returns the filter dialog's outcome.
     int filterBranch() override;
+    bool branchPanelLeft() override;
     int filterAtFirstActivation(bool branchFixed) override;
     ui::Control& focusOutsidePanel() override { return dbgPadrao; }
     branch::BranchPanel& branchPanel() { return *m_branchPanel; }

@@ -148,7 +148,6 @@ TEST_F(ResultBranchPanel, ACodeIsCheckedAgainstTheLocalBranchesBeforeAnyRequestG
 
 TEST_F(ResultBranchPanel, EnteringTheCodeFieldDropsTheResultsAndSwitchesTheCommandsOff) {
     results::TfrmResultPesq& form = open();
-    confirmFilterNext();
     user.focus(form.dbgPadrao);
     ASSERT_TRUE(focused(form, form.dbgPadrao));
     ASSERT_GT(form.cdsResultado.recordCount(), 0);
@@ -175,7 +174,29 @@ TEST_F(ResultBranchPanel, EnteringTheCodeFieldDropsTheResultsAndSwitchesTheComma
     EXPECT_TRUE(recorder->calls().empty());
 }
 
-TEST_F(ResultBranchPanel, CancellingTheFilterOnLeavingReloadsWithTheOldCriteriaAndKeepsTheFocus) {
+TEST_F(ResultBranchPanel, LeavingThePanelWhileTheResultsOfItsBranchAreShownOpensNoDialog) {
+    results::TfrmResultPesq& form = open();
+    ASSERT_TRUE(focused(form, form.medCdFilial));
+    recorder->clearCalls();
+    // No dialog is queued: one that opened would fail the step with an error.
+    user.selectTab(form.pgcPadrao, form.tshGrafico);
+    EXPECT_TRUE(backend.messages().empty()) << errors().front();
+    EXPECT_EQ(form.pgcPadrao.activePage(), &form.tshGrafico);
+    EXPECT_TRUE(recorder->calls().empty());
+    EXPECT_FALSE(form.chtResultado.categories().empty());
+    EXPECT_TRUE(form.sbtExportar.enabled());
+
+    // A code typed over the shown one is another branch: leaving filters it.
+    typeCode(form, "2");
+    recorder->clearCalls();
+    confirmFilterNext();
+    user.selectTab(form.pgcPadrao, form.tshPadrao);
+    EXPECT_TRUE(backend.messages().empty()) << errors().front();
+    EXPECT_EQ(branchAsked(), "0002");
+    EXPECT_TRUE(focused(form, form.pgcPadrao));
+}
+
+TEST_F(ResultBranchPanel, CancellingTheFilterOnLeavingReloadsWithTheOldCriteriaAndTheFocusGoesOn) {
     results::TfrmResultPesq& form = open();
     typeCode(form, "3");
     recorder->clearCalls();
@@ -186,8 +207,18 @@ TEST_F(ResultBranchPanel, CancellingTheFilterOnLeavingReloadsWithTheOldCriteriaA
     EXPECT_TRUE(backend.messages().empty());
     EXPECT_EQ(branchAsked(), "0003");
     EXPECT_EQ(form.edtNmFilial.text(), "Filial Santos");
-    // The move out of the panel did not complete.
-    EXPECT_TRUE(focused(form, form.medCdFilial));
+    // The user is not held in the panel: the focus went where they moved it.
+    EXPECT_TRUE(focused(form, form.dbgPadrao));
+    EXPECT_GT(form.cdsResultado.recordCount(), 0);
+
+    // Cancelled on the way to the chart: the chart comes.
+    typeCode(form, "2");
+    backend.queueModal([this](ui::Form& dialog) {
+        user.click(static_cast<filter::TfrmFiltroPesqSatisf&>(dialog).sbtCancel);
+    });
+    user.selectTab(form.pgcPadrao, form.tshGrafico);
+    EXPECT_TRUE(backend.messages().empty()) << errors().front();
+    EXPECT_EQ(form.pgcPadrao.activePage(), &form.tshGrafico);
 }
 
 TEST_F(ResultBranchPanel, TheLookupListsCodeAndNameAndFillsBothBoxesThenLeavingFiltersThatBranch) {
