@@ -1,9 +1,13 @@
 // The server under many clients at once, served as pqv31400-server serves (its default pools), each figure
 // beside a bare reference measured in alternation with it in the same run:
 // - 64 clients saving answers on SQLite, against 64 threads each committing the same one-row write in a
-//   transaction of its own under one writer lock (the bare serialised commit rate), same durability;
+//   transaction of its own under one writer lock (the bare serialised commit rate), same durability; on
+//   every processor, then with the whole benchmark on 2 processors;
+// - one client saving, against the bare one-row transaction plus a plain loopback round trip of the same
+//   frame sizes;
 // - 64 clients saving answers on PostgreSQL (a cluster with full durability), against bare libpq doing the
-//   same transaction (lock, read, write) on 64 connections;
+//   same transaction (lock, read, write) on 64 connections: with the cluster on one half of the
+//   processors and everything else on the other, then with every processor shared;
 // - 64 session starts at once while 8 open sessions keep calling: those calls' 99th percentile against
 //   the same calls with no session starting, and the process's peak memory;
 // - the refusal of an unknown operator against that of a known one with a wrong secret, and what 16
@@ -24,6 +28,7 @@
 #include "rpc/Server.h"
 
 #include <libpq-fe.h>
+#include <sched.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -129,6 +134,51 @@ void alternate(const std::string& measuredName, const std::function<LoadFigures(
                referenceName, percentile(referenceTimes, share), "ms");
 }
 
+// --- Processors ------------------------------------------------------------------------------------
+
+// The processors this process may run on, and ways to give every thread of it a set of them (threads and
+// processes started later inherit it, as taskset's children do).
+cpu_set_t allowedProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        throw std::runtime_error("cannot read the processors this process may use");
+    return set;
+}
+
+void runEveryThreadOn(const cpu_set_t& set) {
+    for (const auto& task : fs::directory_iterator("/proc/self/task"))
+        sched_setaffinity(static_cast<pid_t>(std::stoi(task.path().filename().string())), sizeof set, &set);
+}
+
+// The first `count` of the allowed processors.
+cpu_set_t firstProcessors(int count) {
+    const cpu_set_t all = allowedProcessors();
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&first) < count; ++cpu)
+        if (CPU_ISSET(cpu, &all))
+            CPU_SET(cpu, &first);
+    return first;
+}
+
+// The allowed processors split in two halves, the first for the database server, the second for the rest.
+std::pair<cpu_set_t, cpu_set_t> processorHalves() {
+    const cpu_set_t all = allowedProcessors();
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all))
+            processors.push_back(cpu);
+    if (processors.size() < 2)
+        throw std::runtime_error("pinned halves need two processors at least");
+    cpu_set_t database, rest;
+    CPU_ZERO(&database);
+    CPU_ZERO(&rest);
+    for (std::size_t k = 0; k < processors.size(); ++k)
+        CPU_SET(processors[k], k < processors.size() / 2 ? &database : &rest);
+    return { database, rest };
+}
+
 // --- SQLite ------------------------------------------------------------------------------------------
 
 class BareSqliteWriter {
@@ -212,7 +262,7 @@ void sqliteSaves(bool manyClients, bool oneClient) {
         bare.push_back(std::make_unique<BareSqliteWriter>(path, jobs[clients + i]));
     }
     std::mutex writerLock;
-    if (manyClients)
+    const auto manyClientSaves = [&](const std::string& where) {
         alternate(
             "the server", [&] { return runLoad(clients, roundLength, [&](int i) { savers[i]->save(); }); },
             "bare one-row transactions, one commit each under a writer lock",
@@ -222,7 +272,17 @@ void sqliteSaves(bool manyClients, bool oneClient) {
                     bare[i]->write();
                 });
             },
-            "64 clients saving answers on SQLite (synchronous = FULL)");
+            "64 clients saving answers on SQLite (synchronous = FULL)" + where);
+    };
+    if (manyClients) {
+        manyClientSaves("");
+        // The same with the whole benchmark (server, clients, bare writers) on two processors, as a small
+        // machine serves.
+        const cpu_set_t all = allowedProcessors();
+        runEveryThreadOn(firstProcessors(2));
+        manyClientSaves(" (pinned to 2 processors)");
+        runEveryThreadOn(all);
+    }
     if (oneClient)
         oneClientSaves(*savers[0], *bare[1]);
 }
@@ -283,9 +343,19 @@ private:
     std::size_t m_turn { 0 };
 };
 
-void postgresSaves() {
+// 64 clients saving on PostgreSQL against bare libpq. Pinned: the cluster (started while this process ran
+// on the first half, so that every backend stays there) on one half of the processors, the server program,
+// its clients and the bare libpq clients on the other, as a deployment with the database on its own
+// processors runs; unpinned, everything shares every processor.
+void postgresSaves(bool pinned) {
+    const cpu_set_t all = allowedProcessors();
+    const auto [databaseHalf, restHalf] = processorHalves();
+    if (pinned)
+        runEveryThreadOn(databaseHalf);
     pqv::appserver::testing::PostgresCluster cluster(
         pqv::appserver::testing::PostgresCluster::Durability::Full);
+    if (pinned)
+        runEveryThreadOn(restHalf);
     const std::string address = cluster.createDatabase("load");
     PostgresStore setup(address, 4);
     DemoSetup::Options options;
@@ -299,11 +369,17 @@ void postgresSaves() {
         savers.push_back(std::make_unique<AnswerSaver>(served.endpoint, setup, jobs[i].quote));
         bare.push_back(std::make_unique<BarePostgresWriter>(address, jobs[clients + i]));
     }
+    if (pinned)
+        std::printf(
+            "pinned halves: PostgreSQL on %d processors, the server and every client on the other %d\n",
+            CPU_COUNT(&databaseHalf), CPU_COUNT(&restHalf));
     alternate(
         "the server", [&] { return runLoad(clients, roundLength, [&](int i) { savers[i]->save(); }); },
         "bare libpq, the same transaction on 64 connections",
         [&] { return runLoad(clients, roundLength, [&](int i) { bare[i]->write(); }); },
-        "64 clients saving answers on PostgreSQL (full durability)");
+        std::string("64 clients saving answers on PostgreSQL (full durability) ") +
+            (pinned ? "(pinned halves)" : "(every processor shared)"));
+    runEveryThreadOn(all);
 }
 
 // --- Session starts ----------------------------------------------------------------------------------
@@ -445,8 +521,10 @@ int main(int argc, char** argv) {
         std::printf("Each figure: the server as it serves, beside its reference, measured in alternation.\n");
         if (wanted("sqlite") || wanted("sqlite-one"))
             sqliteSaves(wanted("sqlite"), wanted("sqlite-one"));
-        if (wanted("postgres"))
-            postgresSaves();
+        if (wanted("postgres")) {
+            postgresSaves(true);
+            postgresSaves(false);
+        }
         if (wanted("sessions"))
             sessionStarts();
         std::printf("\n%s", lines.c_str());
