@@ -97,4 +97,21 @@ SettingValues effectiveSettings(const HostOptions& options) {
     return values;
 }
 
+HostSettings startSettings(const HostOptions& options) {
+    try {
+        return parseSettings(effectiveSettings(options));
+    } catch (const MissingSettingError& missing) {
+        const std::string file = settingsFileOf(options).string();
+        const bool secret = missing.name() == HostSettings::kSessionSecret;
+        throw std::runtime_error(
+            "Configuração '" + missing.name() + "' não informada em " + file + ". " +
+            (secret ? "O segredo da sessão do operador é gravado pelo servidor: pqv31400-server --db "
+                      "BANCO --init-demo --host-settings " +
+                          file + "."
+                    : "Para gravar os valores de demonstração do que falta e criar o banco local: pqv-host "
+                      "--settings " +
+                          file + " --init-demo."));
+    }
+}
+
 } // namespace pqv::host

@@ -33,4 +33,9 @@ std::filesystem::path settingsFileOf(const HostOptions& options);
 // The settings file's values (when the file exists) with the options' overrides applied.
 SettingValues effectiveSettings(const HostOptions& options);
 
+// The settings the host starts from: effectiveSettings checked by parseSettings. A required setting that
+// is missing is reported with what makes it: the host's --init-demo writes the demo values of what the
+// file lacks and the local database; the server's --init-demo --host-settings the operator's session secret.
+HostSettings startSettings(const HostOptions& options);
+
 } // namespace pqv::host

@@ -33,7 +33,7 @@ std::string quotedIfNeeded(const std::string& value) {
 const std::string& required(const SettingValues& values, const std::string& name) {
     const auto it = values.find(name);
     if (it == values.end() || it->second.empty())
-        throw std::runtime_error("Configuração '" + name + "' não informada.");
+        throw MissingSettingError(name);
     return it->second;
 }
 

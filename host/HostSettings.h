@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,20 @@ using SettingValues = std::map<std::string, std::string>;
 // "name = value" or the file cannot be read.
 SettingValues readSettingsFile(const std::filesystem::path& path);
 
-// Checks and converts: every required setting present, the port a number from 1 to 65535, the fixed
-// flag "true"/"false", picture kinds numbers. Raises std::runtime_error naming the setting.
+// A required setting that is neither in the file nor given as an option.
+class MissingSettingError : public std::runtime_error {
+public:
+    explicit MissingSettingError(const std::string& name)
+        : std::runtime_error("Configuração '" + name + "' não informada.")
+        , m_name(name) {}
+    const std::string& name() const { return m_name; }
+
+private:
+    std::string m_name;
+};
+
+// Checks and converts: every required setting present (else MissingSettingError), the port a number from 1 to
+// 65535, the fixed flag "true"/"false", picture kinds numbers. Raises std::runtime_error naming the setting.
 HostSettings parseSettings(const SettingValues& values);
 
 // Sets these settings in the file (made when missing), keeping its other lines; the file is replaced at

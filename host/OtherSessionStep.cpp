@@ -1,5 +1,7 @@
 #include "host/OtherSessionStep.h"
 
+#include "host/ScriptModeValues.h"
+
 #include "framework/CheckResultServ.h"
 #include "framework/Morvane.h"
 #include "framework/TNetConnection.h"
@@ -14,7 +16,7 @@ namespace pqv::host {
 void addOtherSessionStep(ui::ScenarioRunner& runner, std::function<void(rpc::Variant)> onResult) {
     runner.addStep("other-session", [onResult](ui::ScenarioRunner& r, const ui::ScenarioLine& line) {
         if (line.words.size() < 2)
-            r.fail("other-session MÉTODO \"argumento\" ...", line.text);
+            r.fail("other-session MÉTODO VALOR ...", line.text);
         const framework::HostContext& context = framework::Morvane::context();
         framework::TNetConnection connection;
         connection.setServerName("pqv31400.rdmPesqSatisf");
@@ -24,7 +26,9 @@ void addOtherSessionStep(ui::ScenarioRunner& runner, std::function<void(rpc::Var
         connection.setOperatorCode(context.operatorCode);
         connection.setSecret(context.operatorSecret);
         const std::string& method = line.words[1];
-        const rpc::VariantArray arguments(line.words.begin() + 2, line.words.end());
+        rpc::VariantArray arguments;
+        for (std::size_t index = 2; index < line.words.size(); ++index)
+            arguments.push_back(argumentOf(r, line, index));
         try {
             rpc::Variant value =
                 framework::CheckResultServ(connection.appServer().call(method, arguments), true, 0);

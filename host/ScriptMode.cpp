@@ -43,7 +43,7 @@ int runScript(HostSession& session, const std::filesystem::path& script) {
         std::cerr << result.message << '\n';
         return 1;
     }
-    std::cout << script.filename().string() << ": " << result.stepsRun << " passos, todos conferidos.\n";
+    std::cout << script.string() << ": " << result.stepsRun << " passos, todos conferidos.\n";
     return 0;
 }
 

@@ -203,6 +203,34 @@ bool wordMatches(ui::ScenarioRunner& runner, const ui::ScenarioLine& line, std::
     return false;
 }
 
+rpc::Variant argumentOf(ui::ScenarioRunner& runner, const ui::ScenarioLine& line, std::size_t index) {
+    const Expected expected = expectedOf(runner, line, index);
+    switch (expected.kind) {
+    case Expected::Kind::Text:
+        return expected.text;
+    case Expected::Kind::Null:
+        return nullptr;
+    case Expected::Kind::Boolean:
+        return expected.boolean;
+    case Expected::Kind::Number: {
+        const std::string& word = line.words[index];
+        std::int64_t integer = 0;
+        const char* end = word.data() + word.size();
+        auto [stop, error] = std::from_chars(word.data(), end, integer);
+        if (error == std::errc() && stop == end)
+            return integer;
+        return expected.number;
+    }
+    case Expected::Kind::DateTime:
+        return rpc::DateTime { expected.number };
+    case Expected::Kind::Unassigned:
+    case Expected::Kind::Packet:
+        break;
+    }
+    runner.malformed("um argumento: \"texto\", número, date:..., null, true ou false, não " +
+                     line.words[index]);
+}
+
 std::optional<data::Packet> packetOf(const rpc::Variant& value) {
     if (value.kind() == rpc::Variant::Kind::Packet)
         return data::Packet::decode(value.toPacket().bytes);

@@ -33,6 +33,11 @@ bool wordMatches(ui::ScenarioRunner& runner, const ui::ScenarioLine& line, std::
 bool wordMatches(ui::ScenarioRunner& runner, const ui::ScenarioLine& line, std::size_t index,
                  const data::Value& value, data::FieldType type);
 
+// The value a word of `line` writes, as an argument of a call: a text, a number (an integer when written
+// without a point or an exponent), a date-time, null or a Boolean. Fails the line for any other word
+// (`unassigned` and `packet` only match values, they are none to send).
+rpc::Variant argumentOf(ui::ScenarioRunner& runner, const ui::ScenarioLine& line, std::size_t index);
+
 // The data packet of a value: the value itself, or the first packet of an array (a quote list comes as
 // [packet, ...]); none when it holds no packet.
 std::optional<data::Packet> packetOf(const rpc::Variant& value);

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
             initDemo(settingsFileOf(options), options.overrides);
             return 0;
         }
-        const HostSettings settings = parseSettings(effectiveSettings(options));
+        const HostSettings settings = startSettings(options);
         HostSession session(settings);
         if (!options.script.empty())
             return runScript(session, options.script);

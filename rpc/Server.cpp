@@ -68,7 +68,11 @@ struct Server::Running {
             // At the cap, a connection still without a session makes room for this one.
             if (context->connections.load() >= limit) {
                 if (const auto evicted = context->pending.takeOldest()) {
-                    ServerConnection::makeRoom(evicted);
+                    ServerConnection::makeRoom(evicted, "O servidor de aplicação atingiu o limite de " +
+                                                            std::to_string(limit) +
+                                                            " conexões simultâneas; esta conexão, ainda sem "
+                                                            "sessão iniciada, foi encerrada para dar lugar a "
+                                                            "outra.");
                 }
             }
             if (context->connections.load() >= limit) {

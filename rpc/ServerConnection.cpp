@@ -73,7 +73,9 @@ void ServerConnection::admit() {
     std::shared_ptr<ServerConnection> evicted;
     m_pendingTicket = m_context->pending.admit(shared_from_this(), evicted);
     if (evicted) {
-        makeRoom(evicted);
+        makeRoom(evicted, "O servidor de aplicação atingiu o limite de " +
+                              std::to_string(m_context->settings.maxConnectionsBeforeSession) +
+                              " conexões sem sessão iniciada; esta conexão foi encerrada.");
     }
 }
 
@@ -94,18 +96,17 @@ void ServerConnection::start() {
     receive();
 }
 
-void ServerConnection::makeRoom(const std::shared_ptr<ServerConnection>& evicted) {
+void ServerConnection::makeRoom(const std::shared_ptr<ServerConnection>& evicted, std::string reason) {
     if (evicted->m_holdsSlot.exchange(false)) {
         --evicted->m_context->connections;
     }
-    asio::post(evicted->m_socket.get_executor(), [evicted] { evicted->evict(); });
+    asio::post(evicted->m_socket.get_executor(),
+               [evicted, reason = std::move(reason)] { evicted->evict(reason); });
 }
 
-void ServerConnection::evict() {
+void ServerConnection::evict(const std::string& reason) {
     if (!m_session && !m_closing) {
-        closeWithReason("O servidor de aplicação atingiu o limite de " +
-                        std::to_string(m_context->settings.maxConnectionsBeforeSession) +
-                        " conexões sem sessão iniciada; esta conexão foi encerrada.");
+        closeWithReason(reason);
     }
 }
 

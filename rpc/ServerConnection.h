@@ -39,8 +39,9 @@ public:
     void admit();
     void start();
     // Takes a connection that has not started its session (taken off the pending list already) out of the
-    // cap at once, and closes it on its own thread unless it has started its session meanwhile.
-    static void makeRoom(const std::shared_ptr<ServerConnection>& evicted);
+    // cap at once, and closes it on its own thread unless it has started its session meanwhile, telling
+    // the peer `reason`: which limit was reached.
+    static void makeRoom(const std::shared_ptr<ServerConnection>& evicted, std::string reason);
     // The server is stopping: a call in progress is answered, then the peer gets the closing notice in
     // place of any call it has sent since.
     void serverStopping();
@@ -86,7 +87,7 @@ private:
     void linger();
     void discardUntilEnd();
     void closeNow();
-    void evict();
+    void evict(const std::string& reason);
     void releaseSlot();
     void armIdleTimer();
     void setDeadline(Clock::time_point at);

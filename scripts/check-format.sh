@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a C++ file of the tree is not formatted with the committed .clang-format.
+# Fails when a C++ file of the tree is not formatted with the committed .clang-format, or when a source
+# file of a folder with a README.md is not named in it (scripts/check-readme-files.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || { echo "clang-format is not installed" >&2; exit 1; }
@@ -12,3 +13,4 @@ if [ ${#bad[@]} -gt 0 ]; then
     printf '  %s\n' "${bad[@]}" >&2
     exit 1
 fi
+scripts/check-readme-files.py

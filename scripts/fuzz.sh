@@ -3,7 +3,9 @@
 # UBSan in a tree of their own, and runs each on its seed corpus for a while. A finding (crash, sanitizer
 # report, unexpected exception, leak or hang) fails the run and leaves its input under BUILD/fuzz-findings.
 #
-#   scripts/fuzz.sh [SECONDS]      each fuzzer for SECONDS (default 30)
+#   scripts/fuzz.sh [SECONDS [JOBS]]  each fuzzer for SECONDS (default 30); with JOBS above 1, that many
+#                                     fuzzing processes at once, their logs (libFuzzer's fuzz-N.log, written
+#                                     in the folder it runs in) in BUILD/fuzz-logs/FUZZER/
 #   scripts/fuzz.sh --seeds        writes the seed corpora again from the programs that make them
 #
 # Environment: PQV_FUZZ_BUILD_DIR (default build-fuzz), PQV_FUZZ_JOBS (build jobs, default nproc).
@@ -48,6 +50,13 @@ if [ "${1:-}" = "--seeds" ]; then
 fi
 
 seconds=${1:-30}
+processes=${2:-1}
+[[ "$seconds" =~ ^[0-9]+$ && "$processes" =~ ^[0-9]+$ && "$processes" -ge 1 ]] || {
+    echo "Usage: scripts/fuzz.sh [SECONDS [JOBS]] | --seeds" >&2
+    exit 2
+}
+root=$(pwd)
+build=$(cd "$build" && pwd)
 findings="$build/fuzz-findings"
 mkdir -p "$findings"
 failed=0
@@ -55,15 +64,21 @@ for entry in "${fuzzers[@]}"; do
     read -r fuzzer _ corpus <<<"$entry"
     # New inputs go to a scratch copy; the committed corpus stays as its program wrote it.
     work="$build/fuzz-corpus/$fuzzer"
-    mkdir -p "$work"
-    echo "== $fuzzer: ${seconds} s on $corpus"
-    if "$build/bin/$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$findings/$fuzzer-" "$work" "$corpus" >"$build/$fuzzer.log" 2>&1; then
-        grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)" "$build/$fuzzer.log" || true
+    logs="$build/fuzz-logs/$fuzzer"
+    mkdir -p "$work" "$logs"
+    rm -f "$logs"/*.log
+    echo "== $fuzzer: ${seconds} s on $corpus, $processes at once"
+    parallel=()
+    [ "$processes" -gt 1 ] && parallel=(-jobs="$processes" -workers="$processes")
+    # libFuzzer writes the log of each job as fuzz-N.log in the folder it runs in.
+    if (cd "$logs" && "$build/bin/$fuzzer" "${parallel[@]}" -max_total_time="$seconds" -timeout=20 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$fuzzer-" "$work" \
+        "$root/$corpus") >"$logs/run.log" 2>&1; then
+        cat "$logs"/*.log | grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)" || true
     else
         failed=1
-        tail -n 60 "$build/$fuzzer.log"
-        echo "$fuzzer found a fault; its input is in $findings" >&2
+        tail -n 60 "$logs"/*.log
+        echo "$fuzzer found a fault; its input is in $findings, its logs in $logs" >&2
     fi
 done
 exit $failed

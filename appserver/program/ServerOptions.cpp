@@ -129,6 +129,7 @@ std::string ServerOptions::usage() {
            "  --init-demo       cria o esquema e, num banco vazio, os dados de demonstração\n"
            "  --demo-size N     número de orçamentos da demonstração (padrão 5000, até 10000000)\n"
            "  --host-settings   arquivo de configuração do host que recebe o operador e o segredo da sessão\n"
+           "                    e, se não indicar servidor, o endereço deste\n"
            "  --secret-from     copia o operador e o segredo já válidos de outro arquivo do host, sem "
            "trocá-lo\n"
            "  --init-only       prepara o banco e termina, sem servir\n"

@@ -14,6 +14,7 @@ namespace pqv::appserver {
 //   --init-demo                           create the schema and, in an empty store, the demo data
 //   --demo-size N                         quotes of the demo data (default 5000)
 //   --host-settings FILE                  the host's settings file that receives the operator's secret
+//                                         and, when it names no server, this server's address
 //   --secret-from FILE                    with --host-settings: copy the operator's existing secret from
 //                                         another host's settings file instead of issuing a new one
 //   --init-only                           with --init-demo: set up and exit without serving

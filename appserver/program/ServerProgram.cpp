@@ -75,6 +75,9 @@ void ServerProgram::initialize() {
                                  m_options.hostSettings->string()
                            : "o operador " + report.operatorCode + " já tem segredo válido em " +
                                  m_options.hostSettings->string());
+        // A free port chosen at start is written once it is known.
+        if (m_options.hostSettings && m_options.listenPort != 0)
+            writeHostAddress(m_options.listenPort);
     }
     try {
         m_store->checkSchema();
@@ -143,9 +146,17 @@ std::uint16_t ServerProgram::start() {
         m_server.reset();
         throw;
     }
+    if (m_options.initDemo && m_options.hostSettings && m_options.listenPort == 0)
+        writeHostAddress(m_server->port());
     m_log.note("servindo " + std::string(RdmPesqSatisf::objectName) + " em " + m_options.listenHost + ":" +
                std::to_string(m_server->port()) + (m_options.tlsCertificate.empty() ? "" : " com TLS"));
     return m_server->port();
+}
+
+void ServerProgram::writeHostAddress(std::uint16_t port) {
+    if (DemoSetup::writeServerAddress(*m_options.hostSettings, m_options.listenHost, port))
+        m_log.note("endereço do servidor (porta " + std::to_string(port) + ") gravado em " +
+                   m_options.hostSettings->string());
 }
 
 void ServerProgram::stop() {

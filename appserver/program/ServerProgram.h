@@ -31,6 +31,8 @@ private:
     // Set-up access to the store (exclusive with --init-demo), waiting at most --setup-wait for another
     // server's set-up, and saying so in the log when it waits.
     std::unique_ptr<SetupLock> takeSetupLock(const std::string& where);
+    // With --init-demo --host-settings: this server's address into a host's settings file that names none.
+    void writeHostAddress(std::uint16_t port);
     unsigned storeWorkerCount(SqlDialect dialect) const;
     unsigned sessionThreadCount() const;
 

@@ -56,6 +56,20 @@ DemoSetup::Report DemoSetup::run(Store& store, const Options& options) {
     return report;
 }
 
+bool DemoSetup::writeServerAddress(const std::filesystem::path& hostSettings, const std::string& listenHost,
+                                   std::uint16_t port) {
+    HostSettingsFile settings(hostSettings);
+    if (settings.value(HostSettingsFile::serverHostName) || settings.value(HostSettingsFile::serverPortName))
+        return false;
+    const std::string host = listenHost.empty() || listenHost == "0.0.0.0" ? "127.0.0.1"
+                             : listenHost == "::"                          ? "::1"
+                                                                           : listenHost;
+    settings.set(HostSettingsFile::serverHostName, host);
+    settings.set(HostSettingsFile::serverPortName, std::to_string(port));
+    settings.save();
+    return true;
+}
+
 void DemoSetup::copySecret(Store& store, const std::filesystem::path& source,
                            const std::filesystem::path& target, Report& report) {
     const HostSettingsFile from(source);

@@ -41,6 +41,12 @@ public:
     // Not safe for several set-ups of one store at once: the caller holds the store's set-up lock.
     static Report run(Store& store, const Options& options);
 
+    // Where the host finds this server: writes server.host and server.port into the host's settings file
+    // when it names no server yet (a settings file that names one keeps it). A wildcard listen address
+    // is written as this machine's loopback. Returns whether the file was changed.
+    static bool writeServerAddress(const std::filesystem::path& hostSettings, const std::string& listenHost,
+                                   std::uint16_t port);
+
 private:
     static void copySecret(Store& store, const std::filesystem::path& source,
                            const std::filesystem::path& target, Report& report);

@@ -14,6 +14,8 @@ class HostSettingsFile {
 public:
     static constexpr const char* operatorName = "operator";
     static constexpr const char* secretName = "operator.secret";
+    static constexpr const char* serverHostName = "server.host";
+    static constexpr const char* serverPortName = "server.port";
 
     // Reads the file; a missing file reads as empty. Throws std::runtime_error when it cannot be read.
     explicit HostSettingsFile(std::filesystem::path path);

@@ -232,6 +232,41 @@ TEST_P(ServerStartTest, SecretFromWritesTheValidSecretIntoAnotherSettingsFileUnc
     EXPECT_FALSE(holdsValidSecret(store.store(), first));
 }
 
+TEST_P(ServerStartTest, TheDemoSetUpWritesItsAddressIntoASettingsFileThatNamesNoServer) {
+    TestStore store(GetParam(), 1);
+    const auto fresh = m_folder / "fresh.conf";
+    const auto named = m_folder / "named.conf";
+    const auto chosen = m_folder / "chosen.conf";
+    {
+        ServerProcess server({ "--db", store.location(), "--init-demo", "--demo-size", "20", "--init-only",
+                               "--listen", "127.0.0.1:4321", "--host-settings", fresh.string() });
+        ASSERT_EQ(server.stop(0), 0) << server.output();
+    }
+    EXPECT_EQ(HostSettingsFile(fresh).value(HostSettingsFile::serverHostName), "127.0.0.1");
+    EXPECT_EQ(HostSettingsFile(fresh).value(HostSettingsFile::serverPortName), "4321");
+
+    // A file that names its server keeps it.
+    HostSettingsFile own(named);
+    own.set(HostSettingsFile::serverHostName, "servidor.interno");
+    own.set(HostSettingsFile::serverPortName, "31400");
+    own.save();
+    {
+        ServerProcess server({ "--db", store.location(), "--init-demo", "--init-only", "--listen",
+                               "127.0.0.1:4321", "--host-settings", named.string() });
+        ASSERT_EQ(server.stop(0), 0) << server.output();
+    }
+    EXPECT_EQ(HostSettingsFile(named).value(HostSettingsFile::serverHostName), "servidor.interno");
+    EXPECT_EQ(HostSettingsFile(named).value(HostSettingsFile::serverPortName), "31400");
+
+    // A free port chosen at start is the one written.
+    ServerProcess server({ "--db", store.location(), "--init-demo", "--listen", "127.0.0.1:0", "--threads",
+                           "2", "--host-settings", chosen.string() });
+    const std::string port = server.waitForLine(std::regex("servindo .* em 127\\.0\\.0\\.1:([0-9]+)"));
+    ASSERT_FALSE(port.empty()) << server.output();
+    EXPECT_EQ(HostSettingsFile(chosen).value(HostSettingsFile::serverPortName), port);
+    EXPECT_EQ(server.stop(), 0) << server.output();
+}
+
 PQV_INSTANTIATE_FOR_EVERY_STORE(ServerStartTest);
 
 } // namespace

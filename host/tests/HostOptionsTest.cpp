@@ -42,3 +42,44 @@ TEST(HostOptions, BadOptionsAreNamed) {
         }
     }
 }
+
+TEST(HostOptions, AMissingSettingSaysWhatWritesIt) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("pqv-start-" + std::to_string(::getpid()) + ".conf");
+    const std::string name = file.string();
+    struct Case {
+        SettingValues written;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // What the server's demo set-up writes into a new file: the host's own set-up adds the rest.
+        { { { "server.host", "127.0.0.1" },
+            { "server.port", "31400" },
+            { "operator", "SUPERVISOR" },
+            { "operator.secret", "s" } },
+          "Configuração 'localdb' não informada em " + name +
+              ". Para gravar os valores de demonstração do que falta e criar o banco local: pqv-host "
+              "--settings " +
+              name + " --init-demo." },
+        // What the host's demo set-up writes: the secret comes from the server.
+        { { { "server.host", "127.0.0.1" },
+            { "server.port", "31400" },
+            { "operator", "SUPERVISOR" },
+            { "localdb", "pqv-local.db" } },
+          "Configuração 'operator.secret' não informada em " + name +
+              ". O segredo da sessão do operador é gravado pelo servidor: pqv31400-server --db BANCO "
+              "--init-demo --host-settings " +
+              name + "." },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file);
+        writeSettingsFile(file, c.written);
+        try {
+            startSettings(parseHostOptions({ "--settings", name }));
+            ADD_FAILURE() << "no error for " << c.expected;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), c.expected);
+        }
+    }
+    std::filesystem::remove(file);
+}

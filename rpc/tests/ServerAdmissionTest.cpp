@@ -119,6 +119,20 @@ TEST(ServerAdmission, silentConnectionsDoNotLockOutOperators) {
     EXPECT_LE(server.server().connectionCount(), 8u);
 }
 
+TEST(ServerAdmission, aConnectionClosedToMakeRoomUnderTheCapIsToldThatCap) {
+    ServerSettings settings;
+    settings.maxConnections = 3;
+    TestServer server(settings);
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (int k = 0; k < 4; ++k) {
+        silent.push_back(std::make_unique<RawConnection>(server.port()));
+    }
+    // Far from the 64 without a session: the cap of 3 connections is what made the room.
+    EXPECT_EQ(closingReason(*silent.front()),
+              "O servidor de aplicação atingiu o limite de 3 conexões simultâneas; esta conexão, ainda sem "
+              "sessão iniciada, foi encerrada para dar lugar a outra.");
+}
+
 TEST(ServerAdmission, connectionsOverTheCapAreToldWithoutTakingASlot) {
     ServerSettings settings;
     settings.maxConnections = 2;
