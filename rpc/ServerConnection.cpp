@@ -304,11 +304,12 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleSessionStart(
                         address] {
         try {
             SessionVerdict verdict = context->authenticate(operatorCode, secret);
-            context->throttle->record(operatorCode, address, verdict.accepted);
+            if (!verdict.unchecked)
+                context->throttle->record(operatorCode, address, verdict.accepted);
             return verdict;
         } catch (const std::exception& error) {
-            return SessionVerdict::refuse(std::string("Não foi possível verificar o operador: ") +
-                                          error.what());
+            return SessionVerdict::uncheckable(std::string("Não foi possível verificar o operador: ") +
+                                               error.what());
         }
     };
     return runOff(m_context->sessions, check,

@@ -118,7 +118,7 @@ std::uint16_t ServerProgram::start() {
     m_server = std::make_unique<rpc::Server>(settings, methods);
     m_server->onAuthenticate = [this](const std::string& operatorCode, const std::string& secret) {
         const auto verdict = m_module->authenticate(operatorCode, secret);
-        if (!verdict.accepted)
+        if (!verdict.accepted && !verdict.unchecked)
             m_log.note("sessão recusada para o operador " + CallLog::field(operatorCode));
         return verdict;
     };

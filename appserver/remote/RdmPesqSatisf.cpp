@@ -5,6 +5,7 @@
 #include "appserver/remote/ResultPackets.h"
 #include "appserver/remote/SurveyPackets.h"
 #include "appserver/store/Refusal.h"
+#include "appserver/store/StoreError.h"
 
 #include "rpc/MethodResult.h"
 #include "rpc/TextExcerpt.h"
@@ -79,6 +80,10 @@ Answer answerOf(MethodResult<Value>&& result, ToVariant&& toVariant) {
 
 } // namespace
 
+const char* const RdmPesqSatisf::unreachableStore =
+    "O servidor de aplicação não consegue acessar o banco de dados agora; a sessão não pôde ser "
+    "verificada. Tente novamente em instantes.";
+
 RdmPesqSatisf::RdmPesqSatisf(Store& store, CallLog& log, std::size_t answerLimit)
     : m_store(store)
     , m_log(log)
@@ -99,8 +104,11 @@ rpc::SessionVerdict RdmPesqSatisf::authenticate(const std::string& operatorCode,
         const auto known = m_store.findOperator(operatorCode);
         if (known ? SessionSecret::matches(secret, known->secretHash) : SessionSecret::matchesNone(secret))
             return rpc::SessionVerdict::accept();
-    } catch (const std::exception& error) {
-        return rpc::SessionVerdict::refuse(std::string("Falha ao verificar o operador: ") + error.what());
+    } catch (const StoreError& error) {
+        // Not a failed guess: the secret could not be checked at all.
+        m_log.note("sessão não verificada para o operador " + rpc::excerpt(operatorCode) +
+                   ": banco de dados inacessível (" + error.what() + ")");
+        return rpc::SessionVerdict::uncheckable(unreachableStore);
     }
     return rpc::SessionVerdict::refuse("Operador ou segredo da sessão inválido para o operador " +
                                        rpc::excerpt(operatorCode) + ".");

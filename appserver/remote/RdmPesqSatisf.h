@@ -21,6 +21,8 @@ namespace pqv::appserver {
 class RdmPesqSatisf {
 public:
     static constexpr const char* objectName = "pqv31400.rdmPesqSatisf";
+    // The refusal of a session whose secret could not be checked because the store did not answer.
+    static const char* const unreachableStore;
 
     // `answerLimit` is the most bytes one answer may take on the wire (the frame limit of the server): a
     // quote list that grows past it is refused while it is being read, with a message that asks for a

@@ -170,11 +170,12 @@ PostgresCluster::PostgresCluster(Durability durability) {
     }
 }
 
-void PostgresCluster::start(Durability durability) {
+void PostgresCluster::start(Durability durability, int port) {
+    m_durability = durability;
     const Account account = clusterAccount();
     const std::string log = m_directory + "/postgres.log";
     for (int attempt = 0; attempt < 5; ++attempt) {
-        m_port = freeLoopbackPort();
+        m_port = port != 0 ? port : freeLoopbackPort();
         std::vector<std::string> arguments { m_programs + "/postgres",     "-D", m_directory + "/data", "-p",
                                              std::to_string(m_port),       "-k", m_directory,           "-c",
                                              "listen_addresses=127.0.0.1", "-c", "max_connections=200", "-c",

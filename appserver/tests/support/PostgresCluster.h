@@ -26,16 +26,22 @@ public:
     std::string address(const std::string& database) const;
     int port() const { return m_port; }
 
+    // Stops the server (as an outage does) and starts it again on the same port and data.
+    void stopServer() noexcept { stop(); }
+    void startServerAgain() { start(m_durability, m_port); }
+
     // The folder holding PostgreSQL's programs: $PQV_PG_BINDIR, or the newest /usr/lib/postgresql/*/bin.
     static std::string programFolder();
 
 private:
-    void start(Durability durability);
+    // On `port`, or on a free one when 0.
+    void start(Durability durability, int port = 0);
     void stop() noexcept;
 
     std::string m_programs;
     std::string m_directory;
     int m_port { 0 };
+    Durability m_durability { Durability::Relaxed };
     pid_t m_pid { -1 };
 };
 
