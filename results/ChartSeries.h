@@ -23,8 +23,10 @@ struct IndicatorCounts {
 // What the chart shows for the indicators: one bar per indicator, one series per answer text. Scales
 // share texts ("Ótimo" in two of them), so the series are the texts of every scale merged in an order
 // that keeps each scale's own (a text another scale puts before a known one comes before it): each bar
-// is then stacked in its answers' order. A series' colour comes from its text's place in the first scale
-// that has it.
+// is then stacked in its answers' order. The colour of a part comes from its answer's place in that bar's
+// own scale, green for the first to red for the last, so that "Ótimo" is green where it comes first and
+// yellow-green under "Excelente"; an answer that is no judgement ("Não se aplica") is grey and takes no
+// place on the scale.
 struct ChartParts {
     std::vector<std::string> categories;
     std::vector<ui::Chart::Series> series;
@@ -35,5 +37,9 @@ struct ChartParts {
 };
 
 ChartParts chartParts(const std::vector<IndicatorCounts>& indicators);
+
+// Whether an answer is no judgement on the indicator ("Não se aplica", "Não aplicável", "N/A"; letters in
+// either case).
+bool isNoJudgement(const std::string& answerText);
 
 } // namespace pqv::results

@@ -26,9 +26,12 @@ namespace pqv::skin {
 
 namespace {
 
-// Green for the first answer of a scale, through yellow, to red for the last.
-QColor shadeColor(double shade) {
-    return QColor::fromHsvF(static_cast<float>((1.0 - shade) * 120.0 / 360.0), 0.65f, 0.85f);
+// Green for the first answer of a scale, through yellow, to red for the last; grey for an answer that is
+// no judgement.
+QColor toneColor(const ui::Chart::Tone& tone) {
+    if (tone.neutral)
+        return QColor::fromHsvF(0.0f, 0.0f, 0.72f);
+    return QColor::fromHsvF(static_cast<float>((1.0 - tone.shade) * 120.0 / 360.0), 0.65f, 0.85f);
 }
 
 QString shareText(double part, double whole) {
@@ -93,40 +96,47 @@ void ChartView::syncRows() {
         for (std::size_t c = 0; c < categories.size(); ++c)
             totals[c] += series.values[c];
 
-    // Qt draws the first category at the bottom: the bars go in reverse, so that the first is on top.
+    // Qt draws the first category at the bottom: the bars go in reverse, so that the first is on top. Qt
+    // gives a bar set one colour: each part of a bar is a set of its own, with the part's value in its bar
+    // and nothing in the others, the sets in series order so that every bar stacks in its scale's order.
     const int last = static_cast<int>(categories.size()) - 1;
     auto* bars = new QHorizontalPercentBarSeries;
     for (std::size_t s = 0; s < m_chart.series().size(); ++s) {
         const auto& series = m_chart.series()[s];
-        auto* set = new QBarSet(toQString(series.name));
-        set->setColor(shadeColor(series.shade));
-        set->setBorderColor(Qt::white);
-        for (int c = last; c >= 0; --c)
-            *set << series.values[static_cast<std::size_t>(c)];
-        const int seriesIndex = static_cast<int>(s);
-        QObject::connect(
-            set, &QBarSet::hovered, m_view, [this, set, seriesIndex, totals, last](bool on, int index) {
-                if (!on || !attached()) {
-                    QToolTip::hideText();
+        for (std::size_t c = 0; c < categories.size(); ++c) {
+            if (!series.tones[c])
+                continue;
+            auto* set = new QBarSet(toQString(series.name));
+            set->setColor(toneColor(*series.tones[c]));
+            set->setBorderColor(Qt::white);
+            for (int shown = last; shown >= 0; --shown)
+                *set << (static_cast<std::size_t>(shown) == c ? series.values[c] : 0.0);
+            const int seriesIndex = static_cast<int>(s);
+            const int category = static_cast<int>(c);
+            const double whole = totals[c];
+            QObject::connect(
+                set, &QBarSet::hovered, m_view, [this, set, seriesIndex, category, whole](bool on, int) {
+                    if (!on || !attached()) {
+                        QToolTip::hideText();
+                        return;
+                    }
+                    const auto at = static_cast<std::size_t>(category);
+                    const double value = m_chart.series()[static_cast<std::size_t>(seriesIndex)].values[at];
+                    QToolTip::showText(QCursor::pos(),
+                                       QStringLiteral("%1 — %2: %3 (%4)")
+                                           .arg(toQString(m_chart.categories()[at]), set->label())
+                                           .arg(static_cast<qlonglong>(value))
+                                           .arg(shareText(value, whole)));
+                });
+            QObject::connect(set, &QBarSet::clicked, m_view, [this, seriesIndex, category](int) {
+                if (!attached())
                     return;
-                }
-                const auto category = static_cast<std::size_t>(last - index);
-                const double value = m_chart.series()[static_cast<std::size_t>(seriesIndex)].values[category];
-                QToolTip::showText(QCursor::pos(),
-                                   QStringLiteral("%1 — %2: %3 (%4)")
-                                       .arg(toQString(m_chart.categories()[category]), set->label())
-                                       .arg(static_cast<qlonglong>(value))
-                                       .arg(shareText(value, totals[category])));
+                ui::Chart* model = &m_chart;
+                formView().skin().application().dispatch(
+                    [model, category, seriesIndex] { model->chooseBar(category, seriesIndex); });
             });
-        QObject::connect(set, &QBarSet::clicked, m_view, [this, seriesIndex, last](int index) {
-            if (!attached())
-                return;
-            ui::Chart* model = &m_chart;
-            const int category = last - index;
-            formView().skin().application().dispatch(
-                [model, category, seriesIndex] { model->chooseBar(category, seriesIndex); });
-        });
-        bars->append(set);
+            bars->append(set);
+        }
     }
     chart->addSeries(bars);
 
@@ -144,17 +154,20 @@ void ChartView::syncRows() {
 }
 
 void ChartView::fillLegend() {
-    // Each entry, a colour mark and the answer's name, stays whole on its line; lines break between entries.
-    QStringList entries;
-    if (!m_chart.categories().empty()) {
-        for (const auto& series : m_chart.series())
+    // A line per scale; each entry, a colour mark and the answer's name, stays whole on its line, and a long
+    // line breaks between entries.
+    QStringList lines;
+    for (const auto& line : m_chart.legendLines()) {
+        QStringList entries;
+        for (const auto& entry : line)
             entries << QStringLiteral(
                            "<span style=\"white-space:nowrap\"><span style=\"color:%1\">&#9632;</span>"
                            "&nbsp;%2</span>")
-                           .arg(shadeColor(series.shade).name(), toQString(series.name).toHtmlEscaped());
+                           .arg(toneColor(entry.tone).name(), toQString(entry.name).toHtmlEscaped());
+        lines << entries.join(QStringLiteral(" &nbsp;&nbsp; "));
     }
-    m_legend->setText(entries.join(QStringLiteral(" &nbsp;&nbsp; ")));
-    m_legend->setVisible(!entries.isEmpty());
+    m_legend->setText(lines.join(QStringLiteral("<br>")));
+    m_legend->setVisible(!lines.isEmpty());
 }
 
 } // namespace pqv::skin
