@@ -1,6 +1,7 @@
 #include "appserver/program/ServerProgram.h"
 
 #include "appserver/setup/DemoSetup.h"
+#include "appserver/store/SchemaVersion.h"
 #include "appserver/store/StoreError.h"
 #include "appserver/store/StoreLocation.h"
 
@@ -9,9 +10,10 @@
 
 namespace pqv::appserver {
 
-ServerProgram::ServerProgram(ServerOptions options, CallLog& log)
+ServerProgram::ServerProgram(ServerOptions options, CallLog& log, SchemaSteps schemaSteps)
     : m_options(std::move(options))
-    , m_log(log) {}
+    , m_log(log)
+    , m_schemaSteps(std::move(schemaSteps)) {}
 
 ServerProgram::~ServerProgram() {
     stop();
@@ -54,7 +56,8 @@ void ServerProgram::initialize() {
         location.dialect() == SqlDialect::Sqlite ? "SQLite " + location.target() : "PostgreSQL";
     // Several servers may start on one store at once: one at a time sets it up, and one that only serves
     // waits until no set-up is running, so that it never finds the store half set up.
-    const auto setupLock = takeSetupLock(where);
+    auto setupLock = takeSetupLock(where, m_options.initDemo ? SetupAccess::Exclusive : SetupAccess::Shared);
+    upgradeSchema(where, setupLock);
     if (m_options.initDemo) {
         DemoSetup::Options demo;
         demo.quoteCount = m_options.demoSize;
@@ -87,8 +90,44 @@ void ServerProgram::initialize() {
     }
 }
 
-std::unique_ptr<SetupLock> ServerProgram::takeSetupLock(const std::string& where) {
-    const SetupAccess access = m_options.initDemo ? SetupAccess::Exclusive : SetupAccess::Shared;
+int ServerProgram::checkedSchemaVersion(const std::string& where) {
+    const int found = m_store->schemaVersion();
+    const int latest = latestSchemaVersion(m_schemaSteps);
+    if (found > latest)
+        throw StoreError("O banco " + where + " não pode ser usado: " + SchemaTooNew(found, latest).what());
+    return found;
+}
+
+void ServerProgram::upgradeSchema(const std::string& where, std::unique_ptr<SetupLock>& setupLock) {
+    const int latest = latestSchemaVersion(m_schemaSteps);
+    int found = checkedSchemaVersion(where);
+    if (found == 0 || found == latest)
+        return;
+    if (!m_options.initDemo) {
+        // Of several servers that start at once on an older store, the first to take the store for itself
+        // upgrades it, and the others find it upgraded.
+        setupLock.reset();
+        setupLock = takeSetupLock(where, SetupAccess::Exclusive);
+        found = checkedSchemaVersion(where);
+        if (found == latest)
+            return;
+    }
+    const std::string versions =
+        "da versão " + std::to_string(found) + " para a versão " + std::to_string(latest);
+    m_log.note("atualizando o esquema do banco " + where + " " + versions);
+    const auto copy = m_store->copyBeforeUpgrade(found);
+    if (copy)
+        m_log.note("cópia do banco antes da atualização: " + copy->string());
+    try {
+        m_store->upgradeSchema(m_schemaSteps);
+    } catch (const std::exception& error) {
+        throw StoreError("A atualização do esquema do banco " + where + " " + versions +
+                         " falhou e nada foi alterado: " + error.what());
+    }
+    m_log.note("esquema do banco " + where + " atualizado " + versions);
+}
+
+std::unique_ptr<SetupLock> ServerProgram::takeSetupLock(const std::string& where, SetupAccess access) {
     if (auto lock = m_store->lockSetup(access, std::chrono::milliseconds(0)))
         return lock;
     const std::string wait = std::to_string(m_options.setupWaitSeconds) + " s";

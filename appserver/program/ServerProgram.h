@@ -17,10 +17,12 @@ namespace pqv::appserver {
 // the object "pqv31400.rdmPesqSatisf" until stopped.
 class ServerProgram {
 public:
-    ServerProgram(ServerOptions options, CallLog& log);
+    // The schema's upgrade steps are the store's own (schemaSteps()) unless a test gives others.
+    ServerProgram(ServerOptions options, CallLog& log, SchemaSteps schemaSteps = appserver::schemaSteps());
     ~ServerProgram();
 
-    // Opens the store and, with --init-demo, sets it up; checks that the store has its schema.
+    // Opens the store, upgrades an older schema, and with --init-demo sets the store up; checks that the
+    // store has its schema. A store newer than this server is refused untouched.
     void initialize();
     // Starts serving; returns the port listened on.
     std::uint16_t start();
@@ -28,9 +30,14 @@ public:
 
 private:
     unsigned threadCount() const;
-    // Set-up access to the store (exclusive with --init-demo), waiting at most --setup-wait for another
-    // server's set-up, and saying so in the log when it waits.
-    std::unique_ptr<SetupLock> takeSetupLock(const std::string& where);
+    // Set-up access to the store, waiting at most --setup-wait for another server's set-up, and saying so
+    // in the log when it waits.
+    std::unique_ptr<SetupLock> takeSetupLock(const std::string& where, SetupAccess access);
+    // Brings a store of an older schema version to the latest one, in one transaction, after a copy of it
+    // (SQLite), with exclusive set-up access (taken in place of shared access when that is what it holds).
+    void upgradeSchema(const std::string& where, std::unique_ptr<SetupLock>& setupLock);
+    // The store's schema version; raises, naming the store, when it is newer than this server's.
+    int checkedSchemaVersion(const std::string& where);
     // With --init-demo --host-settings: this server's address into a host's settings file that names none.
     void writeHostAddress(std::uint16_t port);
     unsigned storeWorkerCount(SqlDialect dialect) const;
@@ -38,6 +45,7 @@ private:
 
     ServerOptions m_options;
     CallLog& m_log;
+    SchemaSteps m_schemaSteps;
     SqlDialect m_dialect { SqlDialect::Sqlite };
     std::unique_ptr<SqlStore> m_store;
     std::unique_ptr<RdmPesqSatisf> m_module;

@@ -1,5 +1,6 @@
 #include "appserver/store/Schema.h"
 
+#include <stdexcept>
 #include <vector>
 
 namespace pqv::appserver {
@@ -177,6 +178,10 @@ std::string tableDefinition(const Table& table, SqlDialect dialect) {
     return text + ";\n";
 }
 
+std::string indexDefinition(const Index& index) {
+    return "CREATE INDEX IF NOT EXISTS " + index.name + " ON " + index.table + " (" + index.columns + ");\n";
+}
+
 } // namespace
 
 std::string Schema::creationScript(SqlDialect dialect) {
@@ -184,9 +189,21 @@ std::string Schema::creationScript(SqlDialect dialect) {
     for (const auto& table : tables())
         script += tableDefinition(table, dialect);
     for (const auto& index : indexes())
-        script +=
-            "CREATE INDEX IF NOT EXISTS " + index.name + " ON " + index.table + " (" + index.columns + ");\n";
+        script += indexDefinition(index);
     return script;
+}
+
+std::string Schema::tableScript(const std::string& table, SqlDialect dialect) {
+    for (const auto& definition : tables()) {
+        if (definition.name != table)
+            continue;
+        std::string script = tableDefinition(definition, dialect);
+        for (const auto& index : indexes())
+            if (index.table == table)
+                script += indexDefinition(index);
+        return script;
+    }
+    throw std::invalid_argument("The schema has no table " + table);
 }
 
 std::vector<Schema::TableColumns> Schema::tableColumns() {

@@ -12,6 +12,9 @@ namespace pqv::appserver {
 class Schema {
 public:
     static std::string creationScript(SqlDialect dialect);
+    // The statements that create one table, if it does not exist yet, and its indexes (for an upgrade step
+    // that adds the table). Throws std::invalid_argument for a name the schema does not have.
+    static std::string tableScript(const std::string& table, SqlDialect dialect);
     struct TableColumns {
         std::string table;
         std::vector<std::string> columns;

@@ -3,6 +3,7 @@
 #include "appserver/store/Refusal.h"
 #include "appserver/store/Schema.h"
 #include "appserver/store/SchemaGaps.h"
+#include "appserver/store/SchemaVersion.h"
 #include "appserver/store/StoreError.h"
 #include "appserver/store/TransactionConflict.h"
 #include "appserver/store/Utf8.h"
@@ -291,8 +292,24 @@ std::string SqlStore::rowLock() const {
 
 void SqlStore::createSchema() {
     inTransaction(Mode::Write, [&](SqlConnection& connection) {
-        connection.executeScript(Schema::creationScript(m_dialect));
+        schema_version::create(connection, m_dialect, schemaSteps());
     });
+}
+
+int SqlStore::schemaVersion() {
+    return inTransaction(
+        Mode::Read, [&](SqlConnection& connection) { return schema_version::read(connection, m_dialect); });
+}
+
+int SqlStore::upgradeSchema(const SchemaSteps& steps) {
+    return inTransaction(
+        Mode::Write,
+        [&](SqlConnection& connection) { return schema_version::upgrade(connection, m_dialect, steps); }, 1);
+}
+
+std::optional<std::filesystem::path> SqlStore::copyBeforeUpgrade(int version) {
+    static_cast<void>(version);
+    return std::nullopt;
 }
 
 void SqlStore::visitQuotes(const QuoteFilter& filter, const QuoteVisitor& visitor) {

@@ -2,10 +2,12 @@
 
 #include "appserver/store/ConnectionPool.h"
 #include "appserver/store/GroupCommit.h"
+#include "appserver/store/SchemaSteps.h"
 #include "appserver/store/SqlDialect.h"
 #include "appserver/store/Store.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string_view>
@@ -18,7 +20,20 @@ class SqlStore : public Store {
 public:
     SqlStore(SqlDialect dialect, ConnectionPool::Factory factory, std::size_t maximumConnections);
 
+    // Creates the latest schema in a new database, or the tables missing from a store of the latest
+    // version; an older store must be upgraded first (upgradeSchema), and a newer one is refused
+    // (SchemaTooNew).
     void createSchema() override;
+    // The schema's version the store records: 0 for a database without the schema's tables, 1 for a
+    // store made before versions were recorded (store/SchemaVersion.h).
+    int schemaVersion();
+    // Runs, in one transaction, the steps numbered after the store's version and records the latest
+    // version; returns the version the store had. A newer store raises SchemaTooNew, untouched. The caller
+    // holds exclusive set-up access.
+    int upgradeSchema(const SchemaSteps& steps = schemaSteps());
+    // A copy of the store as it is, made before an upgrade, beside it; none where the database keeps its
+    // own copies (PostgreSQL: see docs/operations.md).
+    virtual std::optional<std::filesystem::path> copyBeforeUpgrade(int version);
     std::vector<QuoteListEntry> quotes(const QuoteFilter& filter) override;
     void visitQuotes(const QuoteFilter& filter, const QuoteVisitor& visitor) override;
     std::optional<Quote> quote(const QuoteKey& key) override;

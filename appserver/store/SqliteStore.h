@@ -13,6 +13,8 @@ public:
     SqliteStore(const std::string& path, std::size_t maximumConnections);
 
     std::unique_ptr<SetupLock> lockSetup(SetupAccess access, std::chrono::milliseconds wait) override;
+    // An online backup beside the store, "FILE.vVERSION-YYYYMMDDTHHMMSSZ.bak".
+    std::optional<std::filesystem::path> copyBeforeUpgrade(int version) override;
 
 private:
     std::string m_path;

@@ -1,4 +1,5 @@
 #include "appserver/remote/CallLog.h"
+#include "appserver/tests/support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,27 +15,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace std::string_literals;
 
-// What the log wrote to its stream.
-class LogCapture {
-public:
-    ~LogCapture() { std::fclose(m_file); }
-
-    std::string text() {
-        std::fflush(m_file);
-        std::rewind(m_file);
-        std::string out;
-        char buffer[4096];
-        while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, m_file))
-            out.append(buffer, read);
-        return out;
-    }
-
-private:
-    std::FILE* m_file { std::tmpfile() };
-
-public:
-    CallLog log { m_file };
-};
+using testing::LogCapture;
 
 TEST(CallLogTest, ControlCharactersInAFieldCannotMakeALineOfTheirOwn) {
     LogCapture capture;

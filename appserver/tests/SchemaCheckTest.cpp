@@ -1,7 +1,5 @@
-#include "appserver/store/PostgresConnection.h"
-#include "appserver/store/SqliteConnection.h"
 #include "appserver/store/StoreError.h"
-#include "appserver/store/StoreLocation.h"
+#include "appserver/tests/support/SchemaFixtures.h"
 #include "appserver/tests/support/ServiceTest.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +10,6 @@ namespace pqv::appserver::testing {
 namespace {
 
 class SchemaCheckTest : public ::testing::TestWithParam<TestStore::Kind> {};
-
-// A connection of its own to the test store, to take a piece of the schema away.
-std::unique_ptr<SqlConnection> rawConnection(const TestStore& testStore) {
-    const StoreLocation location = StoreLocation::parse(testStore.location());
-    if (location.dialect() == SqlDialect::Sqlite)
-        return std::make_unique<SqliteConnection>(location.target(), SqliteConnection::Settings {});
-    return std::make_unique<PostgresConnection>(location.target());
-}
 
 TEST_P(SchemaCheckTest, StoreWithItsSchemaPassesEvenWhenEmpty) {
     TestStore testStore(GetParam(), 1);
@@ -42,7 +32,8 @@ TEST_P(SchemaCheckTest, MissingTableOrColumnFailsTheCheckNamingWhatIsMissing) {
     for (const auto& c : cases) {
         TestStore testStore(GetParam(), 1);
         SurveyFixture::load(testStore.store());
-        rawConnection(testStore)->executeScript(c.damage);
+        // A connection of its own, to take a piece of the schema away.
+        openConnection(testStore.location())->executeScript(c.damage);
         try {
             testStore.store().checkSchema();
             ADD_FAILURE() << "no error after " << c.damage;
