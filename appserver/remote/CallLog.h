@@ -21,8 +21,9 @@ public:
     // A line about the server itself (start, stop, a connection closed for a fault).
     void note(const std::string& text);
 
-    // What a log line holds of a text: control characters (and the backslash) escaped, "\n", "\x00",
-    // so that no text can make a line of its own, and about `maxBytes` bytes of it, cut before a
+    // What a log line holds of a text: control characters (and the backslash) escaped, "\n", "\x00", and
+    // so every character a reader may take as a line break or a control ("\u2028", "\u0085") and every
+    // byte that is not UTF-8 ("\xC2"), so that no text can make a line of its own, and about `maxBytes` bytes of it, cut before a
     // character and marked "...". Every field of a line goes through it; a note as a whole too.
     static constexpr std::size_t MaxFieldBytes = 64;
     static constexpr std::size_t MaxNoteBytes = 400;
