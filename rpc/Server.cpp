@@ -153,6 +153,32 @@ Server::~Server() {
     stop();
 }
 
+namespace {
+
+struct UnknownHost : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The address to listen on: a numeric address as it is, a name resolved ("localhost" among them), its
+// first IPv4 address preferred, as clients that name 127.0.0.1 expect.
+asio::ip::tcp::endpoint listenEndpoint(const std::string& host, std::uint16_t port) {
+    asio::error_code error;
+    const asio::ip::address numeric = asio::ip::make_address(host, error);
+    if (!error)
+        return { numeric, port };
+    asio::io_context io;
+    asio::ip::tcp::resolver resolver(io);
+    const auto found = resolver.resolve(host, std::to_string(port), asio::ip::resolver_base::passive, error);
+    if (error || found.empty())
+        throw UnknownHost("o nome \"" + host + "\" não foi encontrado");
+    for (const auto& entry : found)
+        if (entry.endpoint().address().is_v4())
+            return entry.endpoint();
+    return found.begin()->endpoint();
+}
+
+} // namespace
+
 void Server::start() {
     if (m_running) {
         throw std::logic_error("Server::start: the server is already running");
@@ -187,7 +213,7 @@ void Server::start() {
     }
     const std::string where = m_settings.address + ":" + std::to_string(m_settings.port);
     try {
-        const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(m_settings.address), m_settings.port);
+        const asio::ip::tcp::endpoint endpoint = listenEndpoint(m_settings.address, m_settings.port);
         running->acceptor->open(endpoint.protocol());
         running->acceptor->set_option(asio::ip::tcp::acceptor::reuse_address(true));
         running->acceptor->bind(endpoint);
@@ -197,6 +223,8 @@ void Server::start() {
                                    : error.code() == asio::error::access_denied ? "permissão negada"
                                                                                 : error.code().message();
         throw std::runtime_error("Não foi possível escutar em " + where + ": " + reason + ".");
+    } catch (const UnknownHost& error) {
+        throw std::runtime_error("Não foi possível escutar em " + where + ": " + error.what() + ".");
     }
     m_port = running->acceptor->local_endpoint().port();
     running->accept();

@@ -1,6 +1,7 @@
 #include "appserver/program/ServerOptions.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 
 #include <charconv>
@@ -22,15 +23,26 @@ Number number(const std::string& option, const std::string& text, Number minimum
     return value;
 }
 
-// 127.0.0.0/8, ::1 and "localhost": addresses no other machine reaches.
+bool isLoopbackAddress(const sockaddr* address) {
+    if (address->sa_family == AF_INET)
+        return (ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) >> 24) == 127;
+    return address->sa_family == AF_INET6 &&
+           IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
+}
+
+// 127.0.0.0/8 and ::1, or a name ("localhost") that resolves to them only: addresses no other machine
+// reaches.
 bool isLoopback(const std::string& host) {
-    if (host == "localhost")
-        return true;
-    in_addr v4 {};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6 {};
-    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+    addrinfo hints {};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+        return false;
+    bool loopback = true;
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next)
+        loopback = loopback && isLoopbackAddress(entry->ai_addr);
+    freeaddrinfo(found);
+    return loopback;
 }
 
 } // namespace

@@ -158,7 +158,7 @@ std::uint16_t ServerProgram::start() {
     m_server->onAuthenticate = [this](const std::string& operatorCode, const std::string& secret) {
         const auto verdict = m_module->authenticate(operatorCode, secret);
         if (!verdict.accepted && !verdict.unchecked)
-            m_log.note("sessão recusada para o operador " + CallLog::field(operatorCode));
+            m_log.note("sessão recusada para o operador " + operatorCode);
         return verdict;
     };
     // The methods log themselves when they run; this reports the calls refused unrun for their deadline,

@@ -151,6 +151,40 @@ TEST_P(ServerProgramStoreTest, InitDemoServesTheHostsOperatorOnLoopbackAndStopsO
     EXPECT_THAT(server.output(), Not(HasSubstr(secret)));
 }
 
+// A host name to listen on is resolved: "localhost" is loopback, and needs no TLS.
+TEST_P(ServerProgramStoreTest, ListensOnLocalhostByName) {
+    const auto settingsPath = m_folder / "host.conf";
+    ServerProcess server({ "--db", m_store->location(), "--listen", "localhost:0", "--init-demo",
+                           "--demo-size", "20", "--host-settings", settingsPath.string(), "--threads", "2" });
+    const std::string port =
+        server.waitForLine(std::regex("servindo pqv31400\\.rdmPesqSatisf em localhost:([0-9]+)"));
+    ASSERT_FALSE(port.empty()) << server.output();
+    const HostSettingsFile settings(settingsPath);
+    rpc::Client client;
+    client.connect("127.0.0.1", static_cast<std::uint16_t>(std::stoi(port)));
+    client.startSession(RdmPesqSatisf::objectName,
+                        settings.value(HostSettingsFile::operatorName).value_or(""),
+                        settings.value(HostSettingsFile::secretName).value_or(""));
+    EXPECT_TRUE(client.call("GetResposta", { "1001" }).toArray().at(0).toBool());
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+}
+
+// A refusal's line escapes the operator's backslash once, as every field of the log does.
+TEST_P(ServerProgramStoreTest, RefusalLinesEscapeBackslashesOnce) {
+    ServerProcess server({ "--db", m_store->location(), "--listen", "127.0.0.1:0", "--init-demo",
+                           "--demo-size", "20", "--threads", "2" });
+    const std::string port =
+        server.waitForLine(std::regex("servindo pqv31400\\.rdmPesqSatisf em 127\\.0\\.0\\.1:([0-9]+)"));
+    ASSERT_FALSE(port.empty()) << server.output();
+    rpc::Client intruder;
+    intruder.connect("127.0.0.1", static_cast<std::uint16_t>(std::stoi(port)));
+    EXPECT_THROW(intruder.startSession(RdmPesqSatisf::objectName, "DOM\\ANA", "adivinhado"),
+                 std::runtime_error);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    EXPECT_THAT(server.output(), HasSubstr("operador DOM\\\\ANA"));
+    EXPECT_THAT(server.output(), Not(HasSubstr("DOM\\\\\\\\ANA")));
+}
+
 TEST_P(ServerProgramStoreTest, InitOnlySetsUpAndEndsAndASecondRunKeepsTheData) {
     const auto settingsPath = m_folder / "host.conf";
     const std::vector<std::string> arguments {
