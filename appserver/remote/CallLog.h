@@ -23,8 +23,9 @@ public:
 
     // What a log line holds of a text: control characters (and the backslash) escaped, "\n", "\x00", and
     // so every character a reader may take as a line break or a control ("\u2028", "\u0085") and every
-    // byte that is not UTF-8 ("\xC2"), so that no text can make a line of its own, and about `maxBytes` bytes of it, cut before a
-    // character and marked "...". Every field of a line goes through it; a note as a whole too.
+    // byte that is not UTF-8 ("\xC2"), so that no text can make a line of its own, and about `maxBytes` bytes
+    // of it, cut before a character and marked "...". Every field of a line goes through it; a note as a
+    // whole too.
     static constexpr std::size_t MaxFieldBytes = 64;
     static constexpr std::size_t MaxNoteBytes = 400;
     static std::string field(std::string_view text, std::size_t maxBytes = MaxFieldBytes);
