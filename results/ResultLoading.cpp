@@ -4,34 +4,19 @@
 
 #include "data/SurveyStatus.h"
 #include "filter/CriaFiltroPesqSatisf.h"
-#include "framework/CheckResultServ.h"
-#include "framework/ControlRoutines.h"
 #include "module/FiltroQuery.h"
 #include "results/ChartSeries.h"
+#include "results/ResultServerCall.h"
+#include "results/ResultTrendPage.h"
 #include "results/ResultUnitState.h"
 #include "rpc/PacketVariant.h"
 #include "server/SurveyServer.h"
-#include "toolkit/ui/Application.h"
 #include "toolkit/ui/ModalResult.h"
 #include "toolkit/ui/ShareText.h"
 
 namespace pqv::results {
 
 namespace {
-
-// The busy animation runs while the server is asked.
-class BusyAnimation {
-public:
-    BusyAnimation() { framework::ActiveShowAvi(ui::Application::instance().mainForm(), 0); }
-    ~BusyAnimation() { framework::DeactiveShowAvi(); }
-    BusyAnimation(const BusyAnimation&) = delete;
-    BusyAnimation& operator=(const BusyAnimation&) = delete;
-};
-
-rpc::Variant ask(const std::function<rpc::Variant()>& call) {
-    BusyAnimation busy;
-    return framework::CheckResultServ(call(), true, 0);
-}
 
 std::string countText(std::int64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -80,6 +65,7 @@ void TfrmResultPesq::dropBranchData() {
     m_chartIndicators.clear();
     m_chartAnswers.clear();
     chtResultado.clear();
+    trendPage().drop();
     lblSituacoes.setCaption("");
     // No row: the observations are emptied.
     DadosObservacao();
@@ -97,7 +83,7 @@ void TfrmResultPesq::DadosResultado() {
     module::TFiltro& filtro = resultUnit().Filtro;
     filtro.CdFilial = medCdFilial.text();
     const rpc::VariantArray value =
-        ask([&] {
+        askServer([&] {
             return surveyServer().GetResultadoPesq(module::quoteQuery(filtro, module::statusString(filtro)));
         }).toArray();
     data::Packet answers = rpc::PacketVariant::toPacket(value.at(0));
@@ -116,6 +102,7 @@ void TfrmResultPesq::DadosResultado() {
     m_loading = false;
     fillChart();
     showStatusCounts();
+    trendPage().resultsLoaded();
     DadosObservacao();
 }
 
@@ -183,7 +170,7 @@ void TfrmResultPesq::DadosObservacao() {
     const std::string indicator = cdsResultado.fieldByName("CDINSPECAO").asString();
     const std::string answer = cdsResultado.fieldByName("CDRESPINSPEC").asString();
     const rpc::VariantArray value =
-        ask([&] {
+        askServer([&] {
             return surveyServer().GetObservacoesPesq(module::quoteQuery(filtro, module::statusString(filtro)),
                                                      indicator, answer);
         }).toArray();

@@ -1,6 +1,7 @@
 #include "results/TfrmResultPesq.h"
 
 #include "framework/Morvane.h"
+#include "results/ResultTrendPage.h"
 #include "results/ResultUnitState.h"
 #include "server/RemoteSurveyServer.h"
 #include "toolkit/ui/Color.h"
@@ -35,6 +36,7 @@ TfrmResultPesq::TfrmResultPesq() {
     buildToolbarAndMenus();
     buildFilterPanels();
     buildResultPage();
+    m_trendPage = std::make_unique<ResultTrendPage>(*this);
 
     netResultPesq.setServerName("pqv31400.rdmPesqSatisf");
     netResultPesq.setThrowException(false);

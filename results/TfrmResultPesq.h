@@ -29,6 +29,8 @@ class SurveyServer;
 
 namespace pqv::results {
 
+class ResultTrendPage;
+
 // How the results form reaches the application server over its connection: by default the methods are
 // called on the connection's server object; tests put a recording server in its place.
 using ResultServerFactory = std::function<std::unique_ptr<server::SurveyServer>(framework::TNetConnection&)>;
@@ -83,6 +85,8 @@ public:
     ResultWorkbook workbook();
 
     server::SurveyServer& surveyServer() const { return *m_surveyServer; }
+    // The page "Evolução": the favourable shares month by month.
+    ResultTrendPage& trendPage() const { return *m_trendPage; }
 
     ui::SpeedButton& sbtFiltro = create<ui::SpeedButton>("sbtFiltro");
     ui::SpeedButton& sbtExportar = create<ui::SpeedButton>("sbtExportar");
@@ -126,6 +130,7 @@ private:
 
     std::unique_ptr<server::SurveyServer> m_surveyServer;
     std::unique_ptr<branch::BranchPanel> m_branchPanel;
+    std::unique_ptr<ResultTrendPage> m_trendPage;
     // True from the form's creation until its first activation has completed.
     bool m_firstActivationPending = false;
     // Per indicator key: the surveys that answered it, for the shares.

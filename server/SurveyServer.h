@@ -9,7 +9,7 @@
 namespace pqv::server {
 
 // The methods of the application server object "pqv31400.rdmPesqSatisf", typed: the six of the survey
-// screen and the two of the survey results screen. Each builds the
+// screen and the three of the survey results screen. Each builds the
 // arguments the server expects, in their order, and returns the server's raw three-column result
 // [success, message, value] for CheckResultServ to read; nothing is written back into the arguments.
 //
@@ -46,6 +46,11 @@ public:
     // and the status-count packet.
     rpc::Variant GetResultadoPesq(const QuoteQuery& query) {
         return invoke("GetResultadoPesq", query.arguments());
+    }
+    // The same surveys month by month of their event date; the value is an array of the packet of each
+    // month's answer counts per indicator and the packet of each month's answered surveys.
+    rpc::Variant GetEvolucaoPesq(const QuoteQuery& query) {
+        return invoke("GetEvolucaoPesq", query.arguments());
     }
     // The recorded answers of one indicator in the query's quotes, of one answer code unless it is blank;
     // the value is an array of the packet and whether there were more rows than it holds.

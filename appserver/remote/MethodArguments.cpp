@@ -75,6 +75,7 @@ std::vector<MethodShape> allShapes() {
             code("número do orçamento", 10),
             code("sequência do orçamento", 2) } },
         { "GetResultadoPesq", quoteQuery() },
+        { "GetEvolucaoPesq", quoteQuery() },
         { "GetObservacoesPesq", observationQuery() },
     };
 }

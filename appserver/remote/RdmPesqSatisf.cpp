@@ -202,6 +202,15 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
             return Variant(std::move(array));
         });
     });
+    // The counts month by month as [answers, months].
+    add("GetEvolucaoPesq", [this](const rpc::Session&, const MethodArguments& arguments) {
+        return answerOf(m_service.GetEvolucaoPesq(quoteQuery(arguments)), [](const SurveyTrend& trend) {
+            VariantArray array;
+            array.push_back(packetValue(ResultPackets::trendAnswers(trend)));
+            array.push_back(packetValue(ResultPackets::trendMonths(trend)));
+            return Variant(std::move(array));
+        });
+    });
     add("GetObservacoesPesq", [this](const rpc::Session&, const MethodArguments& arguments) {
         return answerOf(
             m_service.GetObservacoesPesq(quoteQuery(arguments), arguments.text(15), arguments.text(16)),

@@ -42,6 +42,14 @@ std::vector<data::FieldDef> ResultPackets::observationFields() {
              text("NMRESPINSPEC", 50), text("TXRESPINSAUD", 200), text("CDOPERADOR", 12) };
 }
 
+std::vector<data::FieldDef> ResultPackets::trendAnswerFields() {
+    return { text("MESEVENTO", 6), text("CDINSPECAO", 10), text("CDRESPINSPEC", 5), integer("QTRESPOSTA") };
+}
+
+std::vector<data::FieldDef> ResultPackets::trendMonthFields() {
+    return { text("MESEVENTO", 6), integer("QTPESQUISA") };
+}
+
 data::Packet ResultPackets::answerCounts(const SurveyResults& results) {
     data::PacketBuilder builder(answerCountFields());
     for (const auto& row : results.answers)
@@ -78,6 +86,25 @@ data::Packet ResultPackets::observations(const SurveyObservations& observations)
             .addText(row.observation)
             .addText(row.operatorCode)
             .endRow();
+    return builder.finish();
+}
+
+data::Packet ResultPackets::trendAnswers(const SurveyTrend& trend) {
+    data::PacketBuilder builder(trendAnswerFields());
+    for (const auto& row : trend.answers)
+        builder.beginRow()
+            .addText(row.month)
+            .addText(row.indicatorKey)
+            .addText(row.answerCode)
+            .addInteger(row.count)
+            .endRow();
+    return builder.finish();
+}
+
+data::Packet ResultPackets::trendMonths(const SurveyTrend& trend) {
+    data::PacketBuilder builder(trendMonthFields());
+    for (const auto& row : trend.months)
+        builder.beginRow().addText(row.month).addInteger(row.surveys).endRow();
     return builder.finish();
 }
 

@@ -2,6 +2,7 @@
 
 #include "appserver/model/SurveyObservation.h"
 #include "appserver/model/SurveyResults.h"
+#include "appserver/model/SurveyTrend.h"
 
 #include "toolkit/data/Packet.h"
 
@@ -21,10 +22,18 @@ public:
     // CDFILIAL 4, NRORCAEVENTO 10, DTEVENTO 10 ("DD/MM/YYYY"), CDCLIENTE 21, NMFANTCLIE 50,
     // CDRESPINSPEC 5, NMRESPINSPEC 50, TXRESPINSAUD 200, CDOPERADOR 12.
     static std::vector<data::FieldDef> observationFields();
+    // One row per month, indicator and answer held: MESEVENTO 6 ("YYYYMM"), CDINSPECAO 10, CDRESPINSPEC 5,
+    // QTRESPOSTA Integer (surveys of that month with that answer).
+    static std::vector<data::FieldDef> trendAnswerFields();
+    // One row per month with an answered survey: MESEVENTO 6, QTPESQUISA Integer (its surveys holding any
+    // answer).
+    static std::vector<data::FieldDef> trendMonthFields();
 
     static data::Packet answerCounts(const SurveyResults& results);
     static data::Packet statusCounts(const SurveyResults& results);
     static data::Packet observations(const SurveyObservations& observations);
+    static data::Packet trendAnswers(const SurveyTrend& trend);
+    static data::Packet trendMonths(const SurveyTrend& trend);
 };
 
 } // namespace pqv::appserver

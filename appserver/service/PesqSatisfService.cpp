@@ -186,6 +186,12 @@ MethodResult<SurveyResults> PesqSatisfService::GetResultadoPesq(const QuoteQuery
         [&] { return m_store.surveyResults(quoteFilter(query, StatusRule::PendingCoversNotStarted)); });
 }
 
+MethodResult<SurveyTrend> PesqSatisfService::GetEvolucaoPesq(const QuoteQuery& query) const {
+    return answer<SurveyTrend>([&] {
+        return m_store.surveyTrend(quoteFilter(query, StatusRule::PendingCoversNotStarted), trendRowLimit);
+    });
+}
+
 MethodResult<SurveyObservations> PesqSatisfService::GetObservacoesPesq(const QuoteQuery& query,
                                                                        const std::string& indicatorKey,
                                                                        const std::string& answerCode) const {

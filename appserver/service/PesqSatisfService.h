@@ -16,7 +16,7 @@
 namespace pqv::appserver {
 
 // The methods of the server object "pqv31400.rdmPesqSatisf" over a store, in records: the six of the survey
-// screen and the two of the survey results screen. They check what a screen sends, leave the survey's rules
+// screen and the three of the survey results screen. They check what a screen sends, leave the survey's rules
 // to the store, and answer a refusal as a Portuguese message in place of an exception. Each call is one
 // transaction of the store. The rules are in docs/server.md.
 class PesqSatisfService {
@@ -53,6 +53,10 @@ public:
                                                         const std::string& indicatorKey,
                                                         const std::string& answerCode) const;
     static constexpr std::size_t observationLimit = 1000;
+    // The same surveys month by month of their event date (the query as GetOrca takes it): per month, the
+    // surveys holding each answer of each indicator and those holding any; at most trendRowLimit counts.
+    MethodResult<SurveyTrend> GetEvolucaoPesq(const QuoteQuery& query) const;
+    static constexpr std::size_t trendRowLimit = 100000;
 
     static std::string systemClock();
 

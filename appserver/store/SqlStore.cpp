@@ -729,4 +729,39 @@ SurveyObservations SqlStore::surveyObservations(const QuoteFilter& filter, const
     });
 }
 
+SurveyTrend SqlStore::surveyTrend(const QuoteFilter& filter, std::size_t rowLimit) {
+    // The answer codes of the matching surveys with the month of their event; counted once per answer and
+    // indicator, and once per month for the surveys that hold any (rows with no indicator).
+    StatementBuilder statement(
+        m_dialect, "WITH a AS (SELECT SUBSTR(o.DTEVENTO, 1, 6) AS m, o.NRORCAEVENTO AS n,"
+                   " r.CDINSPECAO AS i, r.CDRESPINSPEC AS c FROM ORCAEVENTO o"
+                   " JOIN RESPINSAUD r ON r.CDFILIAL = o.CDFILIAL AND r.NRORCAEVENTO = o.NRORCAEVENTO"
+                   " WHERE ");
+    addQuoteConditions(statement, filter);
+    // One row more than allowed tells that there are too many.
+    statement << " AND o.IDSTATUSAUDI <> '' AND r.CDRESPINSPEC IS NOT NULL)"
+                 " SELECT m, i, c, CAST(COUNT(*) AS BIGINT) FROM a GROUP BY m, i, c"
+                 " UNION ALL SELECT m, NULL, NULL, CAST(COUNT(DISTINCT n) AS BIGINT) FROM a GROUP BY m"
+                 " ORDER BY 1, 2, 3 LIMIT "
+              << statement.bind(static_cast<std::int64_t>(rowLimit) + 1);
+
+    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
+        SurveyTrend trend;
+        std::size_t rows = 0;
+        connection.query(statement.text(), statement.parameters(), [&](const SqlRow& row) {
+            if (++rows > rowLimit)
+                return;
+            if (row.isNull(1))
+                trend.months.push_back({ row.string(0), row.integer(3) });
+            else
+                trend.answers.push_back({ row.string(0), row.string(1), row.string(2), row.integer(3) });
+        });
+        if (rows > rowLimit)
+            throw Refusal("A evolução mensal tem contagens demais para uma resposta do servidor (mais de " +
+                          std::to_string(rowLimit) +
+                          "). Restrinja o filtro (datas, números, clientes ou tipos) e consulte novamente.");
+        return trend;
+    });
+}
+
 } // namespace pqv::appserver

@@ -47,6 +47,7 @@ public:
     SurveyObservations surveyObservations(const QuoteFilter& filter, const std::string& indicatorKey,
                                           const std::optional<std::string>& answerCode,
                                           std::size_t limit) override;
+    SurveyTrend surveyTrend(const QuoteFilter& filter, std::size_t rowLimit) override;
     void applySurveyChanges(const SurveyChangeSet& changeSet, CallDeadline deadline = NoDeadline) override;
     void changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status,
                             CallDeadline deadline = NoDeadline) override;

@@ -14,6 +14,7 @@
 #include "appserver/model/SurveyObservation.h"
 #include "appserver/model/SurveyResults.h"
 #include "appserver/model/SurveyStatus.h"
+#include "appserver/model/SurveyTrend.h"
 #include "appserver/store/CallDeadline.h"
 #include "appserver/store/SetupLock.h"
 
@@ -65,6 +66,9 @@ public:
     virtual SurveyObservations surveyObservations(const QuoteFilter& filter, const std::string& indicatorKey,
                                                   const std::optional<std::string>& answerCode,
                                                   std::size_t limit) = 0;
+    // The same surveys month by month of their event date, in one aggregate query; at most rowLimit
+    // counts (answers and months together), else Refusal.
+    virtual SurveyTrend surveyTrend(const QuoteFilter& filter, std::size_t rowLimit) = 0;
 
     // Applies a survey sheet's change log whole or not at all (rules in docs/server.md). Past the deadline
     // nothing is committed: DeadlinePassed.

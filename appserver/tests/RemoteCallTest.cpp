@@ -156,6 +156,28 @@ TEST_P(RemoteCallTest, SurveyResultsAnswerTheCountsAndTheObservationsAsPackets) 
                 HasSubstr("espera 17 argumentos e recebeu 15"));
 }
 
+TEST_P(RemoteCallTest, SurveyTrendAnswersTheMonthlyCountsAsPackets) {
+    auto client = connect();
+    const Variant result = client->call("GetEvolucaoPesq", quoteArguments("124"));
+    const auto& trend = valueOf(result).toArray();
+    ASSERT_EQ(trend.size(), 2u);
+    const data::Packet answers = packetOf(trend[0]);
+    EXPECT_EQ(answers.fields(), ResultPackets::trendAnswerFields());
+    ASSERT_EQ(answers.rowCount(), 10u);
+    EXPECT_EQ(answers.value(0, "MESEVENTO").text(), "202406");
+    EXPECT_EQ(answers.value(0, "CDINSPECAO").text(), "I1");
+    EXPECT_EQ(answers.value(0, "CDRESPINSPEC").text(), "BO");
+    EXPECT_EQ(answers.value(0, "QTRESPOSTA").integer(), 1);
+    const data::Packet months = packetOf(trend[1]);
+    EXPECT_EQ(months.fields(), ResultPackets::trendMonthFields());
+    ASSERT_EQ(months.rowCount(), 4u);
+    EXPECT_EQ(months.value(3, "MESEVENTO").text(), "202501");
+    EXPECT_EQ(months.value(3, "QTPESQUISA").integer(), 1);
+
+    EXPECT_THAT(refusalOf(client->call("GetEvolucaoPesq", { "0001" })),
+                HasSubstr("espera 15 argumentos e recebeu 1"));
+}
+
 TEST_P(RemoteCallTest, SavingErasingAndClosingThroughTheSheetsDelta) {
     auto client = connect("ANA");
     data::DataSet sheet("cdsPesqSatisf");

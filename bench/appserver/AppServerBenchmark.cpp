@@ -4,6 +4,8 @@
 //   same query on the same file in this process;
 // - GetResultadoPesq of one branch of the same store (every date, and one quarter), through the client into
 //   its two packets, against the bare SQL of the same two aggregate queries;
+// - GetEvolucaoPesq of one branch of the same store, every date, through the client into its two packets,
+//   against the bare SQL of the same monthly aggregate;
 // - one-answer SetPesqSatisf (a delta of one modified row) against a bare single-row transaction with the
 //   same durability settings on the same SQLite file plus a plain loopback round trip of the call's and the
 //   answer's frame sizes;
@@ -85,6 +87,17 @@ const char* const answerCountSql =
 const char* const statusCountSql = "SELECT o.IDSTATUSAUDI, COUNT(*) FROM ORCAEVENTO o WHERE o.CDFILIAL = "
                                    "$1{dates} AND o.IDSTATUSAUDI IN ({statuses})"
                                    " GROUP BY o.IDSTATUSAUDI";
+
+// The monthly aggregate SqlStore runs for the survey trend of a branch, every date and status.
+const char* const trendSql =
+    "WITH a AS (SELECT SUBSTR(o.DTEVENTO, 1, 6) AS m, o.NRORCAEVENTO AS n,"
+    " r.CDINSPECAO AS i, r.CDRESPINSPEC AS c FROM ORCAEVENTO o"
+    " JOIN RESPINSAUD r ON r.CDFILIAL = o.CDFILIAL AND r.NRORCAEVENTO = o.NRORCAEVENTO"
+    " WHERE o.CDFILIAL = $1 AND o.IDSTATUSAUDI IN ($2, $3, $4, $5)"
+    " AND o.IDSTATUSAUDI <> '' AND r.CDRESPINSPEC IS NOT NULL)"
+    " SELECT m, i, c, CAST(COUNT(*) AS BIGINT) FROM a GROUP BY m, i, c"
+    " UNION ALL SELECT m, NULL, NULL, CAST(COUNT(DISTINCT n) AS BIGINT) FROM a GROUP BY m"
+    " ORDER BY 1, 2, 3 LIMIT 100001";
 
 // The bare single-row write: the statement SqlStore runs to record one answer.
 const char* const answerSql =
@@ -470,6 +483,58 @@ void getResultadoPesq(benchmark::State& state) {
         state.SkipWithError("an aggregate returned another number of answer rows");
 }
 
+// GetEvolucaoPesq of the first branch, every date, through the client, both packets decoded, against the
+// same aggregate on the same file in one read transaction, every column of every row read; the rows.
+void getEvolucaoPesq(benchmark::State& state) {
+    BigStore& world = bigStore();
+    const VariantArray arguments { world.branch,
+                                   pqv::rpc::DateTime { 0.0 },
+                                   pqv::rpc::DateTime { 0.0 },
+                                   "T",
+                                   "",
+                                   "",
+                                   "T",
+                                   "",
+                                   "T",
+                                   "",
+                                   "T",
+                                   "",
+                                   "T",
+                                   "124",
+                                   "" };
+    sqlite3_stmt* statement = world.bare->prepare(trendSql);
+    const std::vector<std::string> parameters { world.branch, "", "1", "2", "4" };
+    std::size_t endToEndRows = 0;
+    std::size_t bareRows = 0;
+    runPaired(
+        state, "getEvolucaoPesq",
+        [&] {
+            const Variant result = world.client->call("GetEvolucaoPesq", arguments);
+            const auto& packets = valueOf(result).toArray();
+            const auto answers = pqv::data::Packet::decode(packets.at(0).toPacket().bytes);
+            const auto months = pqv::data::Packet::decode(packets.at(1).toPacket().bytes);
+            endToEndRows = answers.rowCount() + months.rowCount();
+        },
+        [&] {
+            world.bare->exec("BEGIN");
+            sqlite3_reset(statement);
+            for (std::size_t i = 0; i < parameters.size(); ++i)
+                sqlite3_bind_text(statement, static_cast<int>(i + 1), parameters[i].c_str(), -1,
+                                  SQLITE_STATIC);
+            std::size_t rows = 0;
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int column = 0; column < 4; ++column)
+                    benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+                ++rows;
+            }
+            world.bare->exec("COMMIT");
+            bareRows = rows;
+        });
+    sqlite3_finalize(statement);
+    if (endToEndRows == 0 || endToEndRows != bareRows)
+        state.SkipWithError("the monthly aggregate returned another number of rows");
+}
+
 // The write benchmarks' store: a small demo store made afresh in the build folder (the same disk as the
 // big one), served like the big one.
 struct WriteStore {
@@ -556,6 +621,7 @@ BENCHMARK(getOrca)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->
 BENCHMARK(getOrca)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(getResultadoPesq)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(getResultadoPesq)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(getEvolucaoPesq)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(getOrcaPastTheAnswerLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(startUpCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(setPesqSatisfOneAnswer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2000);
@@ -602,6 +668,10 @@ int main(int argc, char** argv) {
         tailLine("GetResultadoPesq of a branch's quotes of one quarter of a 1000000-quote SQLite store, end "
                  "to end",
                  "getResultadoPesq/quarter", "bare SQL of the same two aggregates");
+        tailLine(
+            "GetEvolucaoPesq (the monthly aggregate) of one branch, every date, of a 1000000-quote SQLite "
+            "store, end to end",
+            "getEvolucaoPesq", "bare SQL of the same monthly aggregate");
         tailLine("one-answer SetPesqSatisf on SQLite, end to end", "setPesqSatisf",
                  "bare single-row transaction with the same durability plus a loopback round trip of the "
                  "same frame sizes");

@@ -28,7 +28,7 @@ public:
         rpc::MethodRegistry methods;
         for (const char* name :
              { "GetOrca", "GetOrcaStatusMaiorUm", "GetPesqSatisf", "GetResposta", "SetPesqSatisf",
-               "SetFecharPesq", "GetResultadoPesq", "GetObservacoesPesq" }) {
+               "SetFecharPesq", "GetResultadoPesq", "GetEvolucaoPesq", "GetObservacoesPesq" }) {
             methods.add(name, [this, name](const rpc::Session&, const VariantArray& arguments) {
                 std::lock_guard lock(m_mutex);
                 m_received.push_back(RecordedCall { name, arguments });
@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         ContractCase { "GetResultadoPesq",
                        [](SurveyServer& s) { return s.GetResultadoPesq(sampleQuery()); },
                        { "GetResultadoPesq", sampleQueryArguments } },
+        ContractCase { "GetEvolucaoPesq",
+                       [](SurveyServer& s) { return s.GetEvolucaoPesq(sampleQuery()); },
+                       { "GetEvolucaoPesq", sampleQueryArguments } },
         ContractCase { "GetObservacoesPesq",
                        [](SurveyServer& s) { return s.GetObservacoesPesq(sampleQuery(), "1001", "OT"); },
                        { "GetObservacoesPesq",

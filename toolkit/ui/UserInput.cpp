@@ -1,6 +1,7 @@
 #include "toolkit/ui/UserInput.h"
 
 #include "toolkit/ui/Application.h"
+#include "toolkit/ui/CheckListBox.h"
 #include "toolkit/ui/CustomEdit.h"
 #include "toolkit/ui/DBGrid.h"
 #include "toolkit/ui/DBNavigator.h"
@@ -238,6 +239,14 @@ void UserInput::selectTab(PageControl& pageControl, TabSheet& page) {
                 return;
         }
         pageControl.selectByUser(page);
+    });
+}
+
+void UserInput::toggleCheck(CheckListBox& list, int index) {
+    m_application.dispatch([&] {
+        if (!reachable(list) || !bringToFocus(list))
+            return;
+        list.toggle(index);
     });
 }
 

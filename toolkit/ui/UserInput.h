@@ -8,6 +8,7 @@
 namespace pqv::ui {
 
 class Application;
+class CheckListBox;
 class Control;
 class CustomEdit;
 class DBGrid;
@@ -52,6 +53,8 @@ public:
     void placeCaret(CustomEdit& edit, int start, int length = 0);
     void chooseMenu(MenuItem& item);
     void selectTab(PageControl& pageControl, TabSheet& page);
+    // Clicks the check box of an item of a check list: the list takes the focus, then the mark turns over.
+    void toggleCheck(CheckListBox& list, int index);
     // The close box of the form.
     void closeForm(Form& form);
     // The user quits the program (its "Sair", the main window's close box): every open form closes
