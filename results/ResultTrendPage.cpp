@@ -3,7 +3,6 @@
 #include "module/FiltroQuery.h"
 #include "results/ResultServerCall.h"
 #include "results/ResultUnitState.h"
-#include "results/ResultWorkbook.h"
 #include "results/TfrmResultPesq.h"
 #include "rpc/PacketVariant.h"
 #include "server/SurveyServer.h"
@@ -12,6 +11,7 @@
 #include "toolkit/ui/Label.h"
 #include "toolkit/ui/LineChart.h"
 #include "toolkit/ui/Panel.h"
+#include "toolkit/ui/ShareText.h"
 #include "toolkit/ui/TabSheet.h"
 
 namespace pqv::results {
@@ -188,8 +188,9 @@ void ResultTrendPage::fillChart() {
                 continue;
             }
             one.points.push_back(ui::LineChart::Point {
-                share->share(), shares.name + " — " + months[month] + ": " + shareText(share->share()) +
-                                    " favoráveis (" + std::to_string(share->favourable) + " de " +
+                share->share(), shares.name + " — " + months[month] + ": " +
+                                    ui::shareText(share->favourable, share->answered) + " favoráveis (" +
+                                    std::to_string(share->favourable) + " de " +
                                     std::to_string(share->answered) + ")" });
         }
         series.push_back(std::move(one));
