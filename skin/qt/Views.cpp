@@ -2,11 +2,13 @@
 
 #include "skin/qt/ButtonView.h"
 #include "skin/qt/ChartView.h"
+#include "skin/qt/CheckListView.h"
 #include "skin/qt/DataTextView.h"
 #include "skin/qt/EditView.h"
 #include "skin/qt/GridView.h"
 #include "skin/qt/GroupBoxView.h"
 #include "skin/qt/LabelView.h"
+#include "skin/qt/LineChartView.h"
 #include "skin/qt/MemoView.h"
 #include "skin/qt/NavigatorView.h"
 #include "skin/qt/PageControlView.h"
@@ -17,11 +19,13 @@
 #include "toolkit/ui/Button.h"
 #include "toolkit/ui/Chart.h"
 #include "toolkit/ui/CheckBox.h"
+#include "toolkit/ui/CheckListBox.h"
 #include "toolkit/ui/DBGrid.h"
 #include "toolkit/ui/DBNavigator.h"
 #include "toolkit/ui/DBText.h"
 #include "toolkit/ui/GroupBox.h"
 #include "toolkit/ui/Label.h"
+#include "toolkit/ui/LineChart.h"
 #include "toolkit/ui/Memo.h"
 #include "toolkit/ui/PageControl.h"
 #include "toolkit/ui/Panel.h"
@@ -50,6 +54,10 @@ public:
 std::unique_ptr<ControlView> makeView(FormView& form, ui::Control& control) {
     if (auto* chart = dynamic_cast<ui::Chart*>(&control))
         return std::make_unique<ChartView>(form, *chart);
+    if (auto* chart = dynamic_cast<ui::LineChart*>(&control))
+        return std::make_unique<LineChartView>(form, *chart);
+    if (auto* list = dynamic_cast<ui::CheckListBox*>(&control))
+        return std::make_unique<CheckListView>(form, *list);
     if (auto* grid = dynamic_cast<ui::DBGrid*>(&control))
         return std::make_unique<GridView>(form, *grid);
     if (auto* memo = dynamic_cast<ui::Memo*>(&control))
