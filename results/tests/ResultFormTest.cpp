@@ -226,4 +226,29 @@ TEST_F(ResultFormTest, ExportAsksWhereToSaveAndTheChosenFileTypeDecidesTheFormat
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(ResultFormTest, ANameEndingInXlsxGetsAWorkbookAfterACsvExportAndTheOtherWayRound) {
+    results::TfrmResultPesq& form = open();
+    filter(form);
+    char pattern[] = "/tmp/pqv-results-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    backend.queueSaveFile((folder / "primeiro").string(), 1);
+    user.click(form.sbtExportar);
+    ASSERT_TRUE(std::filesystem::exists(folder / "primeiro.csv"));
+
+    // The dialog comes with the CSV type; the user names a workbook.
+    backend.queueSaveFile((folder / "resultados.xlsx").string());
+    user.click(form.sbtExportar);
+    EXPECT_EQ(backend.saveFileDialogs().back().request.selectedFilter, 1);
+    EXPECT_EQ(read(folder / "resultados.xlsx").substr(0, 4), std::string("PK\x03\x04", 4));
+    EXPECT_EQ(resultUnit().TipoExportacao, 0);
+    // Now with the workbook type shown, a CSV name.
+    backend.queueSaveFile((folder / "resultados.CSV").string());
+    user.click(form.sbtExportar);
+    EXPECT_EQ(backend.saveFileDialogs().back().request.selectedFilter, 0);
+    EXPECT_THAT(read(folder / "resultados.CSV"), StartsWith("\xEF\xBB\xBFResultados da Pesquisa"));
+    EXPECT_EQ(resultUnit().TipoExportacao, 1);
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace

@@ -111,7 +111,7 @@ std::optional<ui::SaveFileChoice> runSaveFileDialog(QWidget* parent, const ui::S
         return std::nullopt;
     const int chosen = filters.isEmpty() ? 0 : static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
     const int filter = chosen < 0 ? first : chosen;
-    return ui::SaveFileChoice { ui::withDefaultSuffix(request, toUtf8(files.front()), filter), filter };
+    return ui::completedChoice(request, toUtf8(files.front()), filter);
 }
 
 } // namespace pqv::skin

@@ -96,7 +96,7 @@ std::optional<SaveFileChoice> HeadlessBackend::askSaveFile(const SaveFileRequest
         if (answer->filter >= static_cast<int>(request.filters.size()) && !request.filters.empty())
             throw HeadlessError("O diálogo \"" + request.caption + "\" não tem o tipo de arquivo " +
                                 std::to_string(answer->filter) + ".");
-        answer->path = withDefaultSuffix(request, std::move(answer->path), answer->filter);
+        *answer = completedChoice(request, std::move(answer->path), answer->filter);
     }
     m_saveFileDialogs[slot].answer = answer;
     return answer;

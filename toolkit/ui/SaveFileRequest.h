@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,9 @@ namespace pqv::ui {
 // the dialog opens in. The file types are written as a description with their patterns in parentheses
 // ("Pasta de trabalho do Excel (*.xlsx)"); selectedFilter is the one chosen at first. A name given without
 // a suffix gets the chosen type's own ("xlsx" for "*.xlsx"), or defaultSuffix when the type has none of its
-// own ("Todos os arquivos (*)"). When the chosen file exists, the user is asked whether to replace it
+// own ("Todos os arquivos (*)"). A name that ends in the suffix of one of the types ("resultados.xlsx",
+// in either case) is of that type, whichever type the list shows: the name decides, so that a file never
+// holds another type than its name says. When the chosen file exists, the user is asked whether to replace it
 // (askSaveFile in Dialogs.h) unless confirmOverwrite is off.
 struct SaveFileRequest {
     std::string caption;
@@ -21,7 +24,8 @@ struct SaveFileRequest {
     bool confirmOverwrite = true;
 };
 
-// What the user chose in the dialog: the file, with its suffix completed, and the index of the file type.
+// What the user chose in the dialog: the file, with its suffix completed, and the index of the file type
+// (the one its suffix names, if any).
 struct SaveFileChoice {
     std::string path;
     int filter = 0;
@@ -36,5 +40,11 @@ std::string filterDescription(std::string_view filter);
 std::string suffixFor(const SaveFileRequest& request, int filter);
 // The path as a save dialog returns it: with that suffix added when its file name has none.
 std::string withDefaultSuffix(const SaveFileRequest& request, std::string path, int filter);
+// The first type with a pattern "*.suffix" of the suffix the file name ends in (letters in either case),
+// or nothing.
+std::optional<int> filterOfName(const SaveFileRequest& request, std::string_view path);
+// What a save dialog answers for the name given and the type chosen in it: a name ending in a type's
+// suffix is of that type; any other name gets the chosen type's suffix when it has none (withDefaultSuffix).
+SaveFileChoice completedChoice(const SaveFileRequest& request, std::string path, int filter);
 
 } // namespace pqv::ui

@@ -138,5 +138,39 @@ TEST_F(SaveFileDialogTest, EscapeCancelsAndAFileThatExistsIsAskedAboutInPortugue
     EXPECT_EQ(choice->filter, 0);
 }
 
+TEST_F(SaveFileDialogTest, ANameEndingInATypesSuffixIsOfThatTypeWhicheverTypeTheListShows) {
+    // After a CSV export the dialog shows the CSV type; the user types a workbook's name, and the other way.
+    struct Case {
+        int shownType;
+        const char* typed;
+        const char* file;
+        int type;
+    };
+    for (const Case& c :
+         { Case { 1, "resultados.xlsx", "resultados.xlsx", 0 },
+           Case { 0, "RESULTADOS.CSV", "RESULTADOS.CSV", 1 }, Case { 1, "resultados", "resultados.csv", 1 },
+           Case { 0, "resultados.txt", "resultados.txt", 0 } }) {
+        request.selectedFilter = c.shownType;
+        request.suggestedName = (folder / (c.shownType == 1 ? "resultados.csv" : "resultados.xlsx")).string();
+        QString shownFilter;
+        whenModal([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            shownFilter = dialog->selectedNameFilter();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->selectAll();
+            name->insert(QString::fromUtf8(c.typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const auto choice = ask();
+        EXPECT_EQ(shownFilter, QString::fromStdString(request.filters[static_cast<std::size_t>(c.shownType)]))
+            << c.typed;
+        ASSERT_TRUE(choice) << c.typed;
+        EXPECT_EQ(choice->path, (folder / c.file).string()) << c.typed;
+        EXPECT_EQ(choice->filter, c.type) << c.typed;
+    }
+}
+
 } // namespace
 } // namespace pqv::skin::test

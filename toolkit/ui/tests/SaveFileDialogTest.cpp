@@ -65,6 +65,29 @@ TEST(SaveFileRequestTest, ANameWithoutASuffixGetsTheChosenTypesOwnOrTheDefault) 
     EXPECT_EQ(withDefaultSuffix(noDefault, "resultados", 2), "resultados");
 }
 
+TEST(SaveFileRequestTest, ANameEndingInATypesSuffixIsOfThatTypeWhicheverWasChosen) {
+    const SaveFileRequest request = exportRequest();
+    struct Case {
+        const char* path;
+        int filter;
+        const char* completed;
+        int type;
+    };
+    for (const Case& c : {
+             Case { "resultados.xlsx", 1, "resultados.xlsx", 0 }, // the CSV type shown, a workbook's name
+             Case { "/tmp/r.CSV", 0, "/tmp/r.CSV", 1 }, Case { "r.Xlsx", 0, "r.Xlsx", 0 },
+             Case { "resultados", 1, "resultados.csv", 1 },     // no suffix: the chosen type's
+             Case { "resultados.txt", 0, "resultados.txt", 1 }, // the CSV type's second pattern
+             Case { "resultados.dat", 1, "resultados.dat", 1 }, // a suffix of no type: the chosen type
+             Case { "dados.xlsx/resultados", 1, "dados.xlsx/resultados.csv", 1 },
+             Case { ".xlsx", 1, ".xlsx.csv", 1 }, // a hidden file's name, not a suffix
+         }) {
+        const SaveFileChoice choice = completedChoice(request, c.path, c.filter);
+        EXPECT_EQ(choice.path, c.completed) << c.path << " " << c.filter;
+        EXPECT_EQ(choice.filter, c.type) << c.path << " " << c.filter;
+    }
+}
+
 class SaveFileDialogTest : public UiFixture {
 protected:
     SaveFileDialogTest() {
