@@ -80,8 +80,9 @@ Field& DataSet::fieldByName(std::string_view name) const {
 }
 
 Field* DataSet::findField(std::string_view name) const {
+    // Names of another length are passed over here, without the call that compares ignoring case.
     for (const auto& field : m_fields)
-        if (detail::sameName(field->fieldName(), name))
+        if (field->fieldName().size() == name.size() && detail::sameName(field->fieldName(), name))
             return field.get();
     return nullptr;
 }
@@ -318,6 +319,13 @@ bool DataSet::readText(const Field& field, std::string& text) const {
 }
 
 bool DataSet::readTextView(const Field& field, std::string& scratch, std::string_view& text) const {
+    // The usual read: a data field of the current row while browsing (or computing its calculated
+    // fields), straight from the row.
+    if (m_overrideRow == noOverride && m_current >= 0 && effectiveState() == DataSetState::Browse &&
+        !field.isCalculated() && m_validatingField != &field) {
+        text = {};
+        return storedText(m_rows[static_cast<std::size_t>(m_current)], field, scratch, text);
+    }
     const ValueSource source = sourceOf(field);
     text = {};
     if (source.value) {
@@ -363,12 +371,12 @@ void DataSet::padInto(const Field& field, std::string& scratch, std::string_view
     }
 }
 
-void DataSet::writeValue(Field& field, const Value& value) {
+void DataSet::writeValue(Field& field, Value value) {
     if (field.isCalculated()) {
         if (m_state != DataSetState::CalcFields)
             throw DataSetError("O campo calculado '" + field.fieldName() + "' de " + label() +
                                " só recebe valor no cálculo dos campos.");
-        m_calcValues[static_cast<std::size_t>(field.m_slot)] = value;
+        m_calcValues[static_cast<std::size_t>(field.m_slot)] = std::move(value);
         return;
     }
     if (m_state == DataSetState::CalcFields)
@@ -390,7 +398,7 @@ void DataSet::writeValue(Field& field, const Value& value) {
         m_validatingField = nullptr;
         m_validatingValue = nullptr;
     }
-    m_buffer[static_cast<std::size_t>(field.m_slot)] = value;
+    m_buffer[static_cast<std::size_t>(field.m_slot)] = std::move(value);
     m_modified = true;
     calculateFields();
     notifyDataChange(&field);
@@ -401,7 +409,11 @@ void DataSet::writeValue(Field& field, const Value& value) {
 void DataSet::calculateFields() {
     if (m_calculatedCount == 0)
         return;
-    m_calcValues.assign(static_cast<std::size_t>(m_calculatedCount), Value());
+    // Every calculated value starts null again; set one by one, which costs less than a new fill.
+    m_calcValues.resize(static_cast<std::size_t>(m_calculatedCount));
+    for (Value& value : m_calcValues)
+        if (!value.isNull())
+            value = Value();
     const bool hasRow = m_overrideRow != noOverride || m_current >= 0 || m_state == DataSetState::Insert ||
                         m_state == DataSetState::Edit;
     if (!onCalcFields || !hasRow || m_state == DataSetState::CalcFields)

@@ -235,7 +235,7 @@ private:
     bool storedText(const detail::RowRef& row, const Field& field, std::string& scratch,
                     std::string_view& text) const;
     static void padInto(const Field& field, std::string& scratch, std::string_view& text);
-    void writeValue(Field& field, const Value& value);
+    void writeValue(Field& field, Value value);
 
     // DataSet.cpp: fields, opening, loading, notifications.
     std::string label() const;

@@ -85,8 +85,9 @@ Value fromText(const Field& field, const std::string& text, Parse parse, Make ma
     invalidText(field, text, kind);
 }
 
-// The value as the field stores it: of the field's type (or null), text checked and padded.
-Value toStored(const Field& field, const Value& value) {
+// The value as the field stores it: of the field's type (or null), text checked and padded. A text value
+// given is moved into the stored one, never copied.
+Value toStored(const Field& field, Value value) {
     if (value.isNull())
         return value;
     if (value.isUnassigned())
@@ -94,7 +95,7 @@ Value toStored(const Field& field, const Value& value) {
     switch (field.dataType()) {
     case FieldType::Text:
     case FieldType::FixedText: {
-        std::string text = textOf(value);
+        std::string text = textOf(std::move(value));
         detail::checkText(text, field.size(), [&] { return describe(field); });
         if (field.dataType() == FieldType::FixedText)
             text = padded(std::move(text), field.size());
@@ -195,15 +196,23 @@ void Field::setValue(const Value& value) {
     m_dataSet->writeValue(*this, toStored(*this, value));
 }
 
+void Field::setValue(Value&& value) {
+    m_dataSet->writeValue(*this, toStored(*this, std::move(value)));
+}
+
 void Field::clear() {
     setValue(Value());
 }
 
 std::string Field::asString() const {
     if (isTextType(m_type)) {
-        std::string text;
-        m_dataSet->readText(*this, text);
-        return text;
+        // Made straight from the text where it is, or moved out of the scratch a padded text went into.
+        std::string scratch;
+        std::string_view text;
+        m_dataSet->readTextView(*this, scratch, text);
+        if (text.data() == scratch.data())
+            return scratch;
+        return std::string(text);
     }
     return textOf(value());
 }

@@ -59,6 +59,7 @@ public:
     bool isNull() const;
     Value value() const;
     void setValue(const Value& value);
+    void setValue(Value&& value);
     void clear(); // sets null
 
     // Text of the value: "" for null; integers in decimal; floats with a decimal comma ("1,5");

@@ -145,5 +145,61 @@ TEST(CalculatedTextViews, theTextOfAnotherRowOutlivesItsComputation) {
     EXPECT_EQ(label.asStringView(), "1 - Alpha");
 }
 
+// Which text a read gives in each state, the copying read and the read in place alike: the current row
+// while browsing (also from inside onCalcFields), the proposed value inside onValidate, the buffer while
+// editing or inserting (also from inside onCalcFields), and the calculated value, null again on every row
+// where the handler sets nothing.
+TEST(TextReads, eachStateReadsItsOwnValue) {
+    DataSet set("cdsTeste");
+    declareTestFields(set);
+    set.addField("LABEL", FieldType::Text, 30, FieldKind::Calculated);
+    std::vector<std::string> seenInCalc;
+    set.onCalcFields = [&](DataSet& s) {
+        const std::string name = s.fieldByName("NAME").asString();
+        seenInCalc.push_back(name + "/" + std::string(s.fieldByName("NAME").asStringView()));
+        if (name != "beta")
+            s.fieldByName("LABEL").setAsString("<" + name + ">");
+    };
+    std::vector<std::string> seenInValidate;
+    set.setData(testPacket(3));
+    set.fieldByName("NAME").onValidate = [&](Field& f) {
+        seenInValidate.push_back(f.asString() + "/" + std::string(f.asStringView()));
+    };
+    Field& name = set.fieldByName("NAME");
+    Field& label = set.fieldByName("LABEL");
+    EXPECT_EQ(name.asString(), "Alpha");
+    EXPECT_EQ(label.asString(), "<Alpha>");
+    set.next();
+    EXPECT_EQ(name.asString(), "beta");
+    EXPECT_TRUE(label.isNull()) << "the value of the row before stayed";
+    EXPECT_EQ(label.asString(), "");
+    set.edit();
+    name.setAsString("beta 2");
+    EXPECT_EQ(seenInValidate, (std::vector<std::string> { "beta 2/beta 2" }));
+    EXPECT_EQ(name.asString(), "beta 2");
+    EXPECT_EQ(name.asStringView(), "beta 2");
+    EXPECT_EQ(seenInCalc.back(), "beta 2/beta 2");
+    EXPECT_EQ(label.asString(), "<beta 2>");
+    EXPECT_EQ(set.displayTextAt(3, name), "Gamma");
+    EXPECT_EQ(name.asString(), "beta 2");
+    set.cancel();
+    EXPECT_EQ(name.asString(), "beta");
+    set.insert();
+    EXPECT_TRUE(name.isNull());
+    EXPECT_EQ(name.asString(), "");
+    std::string moved = "Delta, um nome longo";
+    name.setValue(Value(std::move(moved)));
+    EXPECT_EQ(name.asString(), "Delta, um nome longo");
+    EXPECT_EQ(seenInCalc.back(), "Delta, um nome longo/Delta, um nome longo");
+    const Value kept("Épsilon");
+    name.setValue(kept);
+    EXPECT_EQ(kept.text(), "Épsilon") << "a value given by reference is copied, not moved";
+    EXPECT_EQ(name.asString(), "Épsilon");
+    set.cancel();
+    set.last();
+    EXPECT_EQ(name.asString(), "Gamma");
+    EXPECT_EQ(seenInCalc.back(), "Gamma/Gamma");
+}
+
 } // namespace
 } // namespace pqv::data::testing
