@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -160,6 +162,30 @@ TEST_F(ResultExportTest, AFileThatCannotBeWrittenSaysWhyAndLeavesNothingHalfWrit
     }
     EXPECT_EQ(read(m_folder / "antigo.xlsx"), "conteúdo anterior");
     EXPECT_EQ(files(), (std::vector<std::string> { "antigo.xlsx", "pasta.xlsx" }));
+}
+
+TEST_F(ResultExportTest, ANewFileHasTheModeTheUsersMaskGivesAndAReplacedOneKeepsItsOwn) {
+    const auto modeOf = [](const std::filesystem::path& path) {
+        struct stat status {};
+        ::stat(path.c_str(), &status);
+        return status.st_mode & 07777;
+    };
+    const mode_t before = ::umask(022);
+    writeCsv(sample(), m_folder / "novo.csv");
+    writeXlsx(sample(), m_folder / "novo.xlsx");
+    EXPECT_EQ(modeOf(m_folder / "novo.csv"), 0644u);
+    EXPECT_EQ(modeOf(m_folder / "novo.xlsx"), 0644u);
+    ::umask(027);
+    writeXlsx(sample(), m_folder / "equipe.xlsx");
+    EXPECT_EQ(modeOf(m_folder / "equipe.xlsx"), 0640u);
+    // A file the user had shared with the group keeps its mode when replaced, whatever the mask says.
+    ::umask(077);
+    std::ofstream(m_folder / "compartilhado.csv") << "anterior";
+    ::chmod((m_folder / "compartilhado.csv").c_str(), 0664);
+    writeCsv(sample(), m_folder / "compartilhado.csv");
+    EXPECT_EQ(modeOf(m_folder / "compartilhado.csv"), 0664u);
+    EXPECT_NE(read(m_folder / "compartilhado.csv"), "anterior");
+    ::umask(before);
 }
 
 TEST_F(ResultExportTest, TheCsvTextOfEveryShareIsWhatASpreadsheetShowsForTheWorkbooksCell) {
