@@ -8,27 +8,10 @@
 
 namespace pqv::appserver {
 
-// The command line of pqv31400-server:
-//   --db sqlite:PATH | postgresql://...   where the data is (required)
-//   --listen HOST:PORT                    address to serve on (default 127.0.0.1:31400; port 0: any free one)
-//   --init-demo                           create the schema and, in an empty store, the demo data
-//   --demo-size N                         quotes of the demo data (default 5000)
-//   --host-settings FILE                  the host's settings file that receives the operator's secret
-//                                         and, when it names no server, this server's address
-//   --secret-from FILE                    with --host-settings: copy the operator's existing secret from
-//                                         another host's settings file instead of issuing a new one
-//   --init-only                           with --init-demo: set up and exit without serving
-//   --setup-wait SECONDS                  how long to wait for another server's set-up (default 300)
-//   --threads N, --max-connections N, --idle-timeout SECONDS
-//   --store-workers N                     calls run at once on the store (default by store kind)
-//   --call-deadline SECONDS               how long after its arrival a call may start or commit (default
-//                                         20; keep it below the client's 30 s call timeout)
-//   --session-threads N                   session secrets checked at once (default: processors / 4, 1 to 4)
-//   --tls-cert FILE --tls-key FILE        the certificate (PEM, its chain after it) and key: connections
-//   speak TLS
-//   --insecure-plaintext                  listen off loopback without TLS all the same
-//   --help
+// The options of pqv31400-server, from its command line and its configuration file (--config). Each option
+// is defined once, in ServerOptionTable.cpp, which the command line, the file and the help read.
 struct ServerOptions {
+    std::filesystem::path configFile;
     std::string database;
     std::string listenHost { "127.0.0.1" };
     std::uint16_t listenPort { 31400 };
@@ -50,8 +33,15 @@ struct ServerOptions {
     int callDeadlineSeconds { 20 };
     bool help { false };
 
-    // Throws std::invalid_argument with a Portuguese text naming the option at fault.
+    // The file of --config first, then the command line, whose options win. Throws std::invalid_argument
+    // with a Portuguese text naming the option at fault (and the file and line, for the file's).
     static ServerOptions parse(const std::vector<std::string>& arguments);
+    // The same without the checks of the options together (check()).
+    static ServerOptions read(const std::vector<std::string>& arguments);
+    // Throws std::invalid_argument when options given together do not go together, or one is missing.
+    void check() const;
+
+    bool operator==(const ServerOptions&) const = default;
     static std::string usage();
 };
 

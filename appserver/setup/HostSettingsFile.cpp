@@ -11,24 +11,24 @@
 
 namespace pqv::appserver {
 
-namespace {
-
-std::string trimmed(const std::string& text) {
+std::string trimmedSetting(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+namespace {
+
 // The name of a "name = value" line, or nothing for comments and other lines.
 std::optional<std::string> nameOf(const std::string& line) {
-    const std::string text = trimmed(line);
+    const std::string text = trimmedSetting(line);
     if (text.empty() || text.front() == '#')
         return std::nullopt;
     const auto equals = text.find('=');
     if (equals == std::string::npos)
         return std::nullopt;
-    return trimmed(text.substr(0, equals));
+    return trimmedSetting(text.substr(0, equals));
 }
 
 } // namespace
@@ -50,7 +50,7 @@ std::optional<std::string> HostSettingsFile::value(const std::string& name) cons
     std::optional<std::string> found;
     for (const auto& line : m_lines)
         if (nameOf(line) == name)
-            found = trimmed(line.substr(line.find('=') + 1));
+            found = trimmedSetting(line.substr(line.find('=') + 1));
     return found;
 }
 

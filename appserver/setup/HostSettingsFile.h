@@ -7,6 +7,9 @@
 
 namespace pqv::appserver {
 
+// A part of a "name = value" line without the blanks (spaces, tabs, a carriage return) at either end.
+std::string trimmedSetting(const std::string& text);
+
 // The host's settings file as the server's demo set-up updates it: "name = value" lines, '#' comments.
 // Changing a setting keeps every other line as it was; the file is replaced at once and is readable only
 // by its owner, since it holds the operator's session secret.

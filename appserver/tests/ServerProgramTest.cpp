@@ -62,7 +62,7 @@ TEST(ServerProgramTest, HelpDescribesEveryOptionTheCommandLineTakes) {
         std::vector<std::string> arguments { "--db", "sqlite:/tmp/x.db" };
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         EXPECT_NO_THROW(ServerOptions::parse(arguments)) << c.option;
-        EXPECT_THAT(server.output(), ::testing::ContainsRegex("\n  " + c.option + "[ ,]")) << c.option;
+        EXPECT_THAT(server.output(), ::testing::ContainsRegex("\n  " + c.option + "[ ,\n]")) << c.option;
     }
 }
 

@@ -1,0 +1,127 @@
+#include "appserver/program/ServerOptionTable.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace pqv::appserver {
+
+namespace {
+
+template <typename Number>
+Number number(const std::string& option, const std::string& text, Number minimum, Number maximum) {
+    Number value {};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < minimum || value > maximum)
+        throw std::invalid_argument("Valor inválido para " + option + ": \"" + text +
+                                    "\" (esperado um número de " + std::to_string(minimum) + " a " +
+                                    std::to_string(maximum) + ").");
+    return value;
+}
+
+// A setter of a number field between the bounds.
+template <typename Number>
+auto numberIn(Number ServerOptions::*field, Number minimum, Number maximum) {
+    return [field, minimum, maximum](ServerOptions& options, const std::string& value,
+                                     const std::string& shown) {
+        options.*field = number<Number>(shown, value, minimum, maximum);
+    };
+}
+
+auto switchOf(bool ServerOptions::*field) {
+    return [field](ServerOptions& options, const std::string& value, const std::string&) {
+        options.*field = value == "true";
+    };
+}
+
+template <typename Text>
+auto textOf(Text ServerOptions::*field) {
+    return [field](ServerOptions& options, const std::string& value, const std::string&) {
+        options.*field = value;
+    };
+}
+
+void setListen(ServerOptions& options, const std::string& address, const std::string& shown) {
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        throw std::invalid_argument("Endereço inválido para " + shown + ": \"" + address +
+                                    "\" (use HOST:PORTA).");
+    options.listenHost = address.substr(0, colon);
+    if (options.listenHost.size() > 2 && options.listenHost.front() == '[' &&
+        options.listenHost.back() == ']')
+        options.listenHost = options.listenHost.substr(1, options.listenHost.size() - 2);
+    options.listenPort = number<std::uint16_t>(shown, address.substr(colon + 1), 0, 65535);
+}
+
+std::vector<ServerOption> definitions() {
+    using O = ServerOptions;
+    return {
+        { "config", "ARQUIVO",
+          "lê as opções deste arquivo, uma por linha: nome = valor, o nome sem os traços\n"
+          "(threads = 8; sem valor na linha de comando: init-demo = true ou false); uma\n"
+          "linha que começa com # é um comentário; a linha de comando prevalece",
+          textOf(&O::configFile), false },
+        { "db", "sqlite:CAMINHO | postgresql://...",
+          "onde ficam os dados: sqlite:CAMINHO ou postgresql://USUÁRIO@HOST:PORTA/BANCO",
+          textOf(&O::database) },
+        { "listen", "HOST:PORTA",
+          "endereço em que o servidor escuta (padrão 127.0.0.1:31400; porta 0: uma porta livre)", setListen },
+        { "init-demo", "", "cria o esquema e, num banco vazio, os dados de demonstração",
+          switchOf(&O::initDemo) },
+        { "demo-size", "N", "número de orçamentos da demonstração (padrão 5000, até 10000000)",
+          numberIn<std::int64_t>(&O::demoSize, 0, 10'000'000) },
+        { "host-settings", "ARQUIVO",
+          "arquivo de configuração do host que recebe o operador e o segredo da sessão\n"
+          "e, se não indicar servidor, o endereço deste",
+          textOf(&O::hostSettings) },
+        { "secret-from", "ARQUIVO",
+          "copia o operador e o segredo já válidos de outro arquivo do host, sem trocá-lo",
+          textOf(&O::secretSource) },
+        { "init-only", "", "prepara o banco e termina, sem servir (com --init-demo)",
+          switchOf(&O::initOnly) },
+        { "setup-wait", "SEGUNDOS",
+          "quanto esperar pela preparação do banco por outro servidor (padrão 300 s)",
+          numberIn<int>(&O::setupWaitSeconds, 0, 24 * 3600) },
+        { "threads", "N", "threads que leem e escrevem as conexões (padrão: 1 por processador, no mínimo 4)",
+          numberIn<unsigned>(&O::threads, 1, 1024) },
+        { "store-workers", "N",
+          "chamadas atendidas ao mesmo tempo no banco (padrão: 4 por processador;\n"
+          "SQLite de 8 a 64, PostgreSQL de 16 a 64)",
+          numberIn<unsigned>(&O::storeWorkers, 1, 1024) },
+        { "call-deadline", "SEGUNDOS",
+          "prazo de uma chamada desde a chegada (padrão 20 s, de 1 a 29, sempre menor que\n"
+          "os 30 s que o cliente espera): passado ele, a chamada não é executada e uma\n"
+          "gravação é desfeita em vez de confirmada",
+          numberIn<int>(&O::callDeadlineSeconds, 1, 29) },
+        { "session-threads", "N",
+          "inícios de sessão verificados ao mesmo tempo (padrão: 1 a cada 4\n"
+          "processadores, de 1 a 4); os demais esperam a vez",
+          numberIn<unsigned>(&O::sessionThreads, 1, 64) },
+        { "max-connections", "N", "conexões abertas ao mesmo tempo (padrão 256); as demais são recusadas",
+          numberIn<std::size_t>(&O::maxConnections, 1, 100000) },
+        { "idle-timeout", "SEGUNDOS",
+          "segundos que uma conexão pode ficar parada antes de ser fechada (padrão 1800)",
+          numberIn<int>(&O::idleTimeoutSeconds, 1, 7 * 24 * 3600) },
+        { "tls-cert", "ARQUIVO", "certificado (PEM, com a cadeia): as conexões usam TLS (com --tls-key)",
+          textOf(&O::tlsCertificate) },
+        { "tls-key", "ARQUIVO", "chave privada do certificado de --tls-cert", textOf(&O::tlsKey) },
+        { "insecure-plaintext", "", "permite escutar fora do loopback sem TLS (o segredo passa em claro)",
+          switchOf(&O::insecurePlaintext) },
+        { "help", "", "mostra esta ajuda", switchOf(&O::help), false },
+    };
+}
+
+} // namespace
+
+const std::vector<ServerOption>& serverOptionTable() {
+    static const std::vector<ServerOption> table = definitions();
+    return table;
+}
+
+const ServerOption* findServerOption(const std::string& name) {
+    for (const auto& option : serverOptionTable())
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+} // namespace pqv::appserver
