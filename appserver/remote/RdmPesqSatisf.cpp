@@ -84,11 +84,12 @@ const char* const RdmPesqSatisf::unreachableStore =
     "O servidor de aplicação não consegue acessar o banco de dados agora; a sessão não pôde ser "
     "verificada. Tente novamente em instantes.";
 
-RdmPesqSatisf::RdmPesqSatisf(Store& store, CallLog& log, std::size_t answerLimit)
+RdmPesqSatisf::RdmPesqSatisf(Store& store, CallLog& log, std::size_t answerLimit, SurveyLinkSettings links)
     : m_store(store)
     , m_log(log)
     , m_answerLimit(answerLimit)
-    , m_service(store) {}
+    , m_service(store)
+    , m_links(store, std::move(links)) {}
 
 rpc::SessionVerdict RdmPesqSatisf::authenticate(const std::string& operatorCode,
                                                 const std::string& secret) const {
@@ -220,6 +221,16 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
                 array.push_back(Variant(found.more));
                 return Variant(std::move(array));
             });
+    });
+    // A customer's link to the survey of a quote, as [link, expiry ("YYYY-MM-DD HH:MM:SS", UTC)].
+    add("GetLinkPesq", 2, [this](const rpc::Session& session, const Arguments& arguments) {
+        return answerOf(m_links.GetLinkPesq(session.operatorCode, arguments.text(0), arguments.text(1)),
+                        [](const IssuedLink& link) {
+                            VariantArray array;
+                            array.push_back(Variant(link.url));
+                            array.push_back(Variant(link.expiresAt));
+                            return Variant(std::move(array));
+                        });
     });
     return registry;
 }

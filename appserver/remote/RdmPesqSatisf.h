@@ -2,6 +2,7 @@
 
 #include "appserver/remote/CallLog.h"
 #include "appserver/service/PesqSatisfService.h"
+#include "appserver/service/SurveyLinkService.h"
 #include "appserver/store/Store.h"
 
 #include "rpc/FrameLimits.h"
@@ -27,9 +28,11 @@ public:
     // `answerLimit` is the most bytes one answer may take on the wire (the frame limit of the server): a
     // quote list that grows past it is refused while it is being read, with a message that asks for a
     // narrower filter.
-    RdmPesqSatisf(Store& store, CallLog& log, std::size_t answerLimit = rpc::FrameLimits {}.maxFrameBytes);
+    // `links` says where the customers' survey links issued by GetLinkPesq point.
+    RdmPesqSatisf(Store& store, CallLog& log, std::size_t answerLimit = rpc::FrameLimits {}.maxFrameBytes,
+                  SurveyLinkSettings links = {});
 
-    // The six methods, for the rpc server.
+    // The six methods, those of the results screen and GetLinkPesq, for the rpc server.
     rpc::MethodRegistry methods();
     // Accepts the operator when the store knows it and the secret matches its hash.
     rpc::SessionVerdict authenticate(const std::string& operatorCode, const std::string& secret) const;
@@ -39,6 +42,7 @@ private:
     CallLog& m_log;
     std::size_t m_answerLimit;
     PesqSatisfService m_service;
+    SurveyLinkService m_links;
 };
 
 } // namespace pqv::appserver

@@ -122,6 +122,19 @@ const std::vector<Table>& tables() {
           {},
           {},
           true },
+        // The customers' survey links: one per quote at most, found by the hash of its token.
+        { "LINKPESQ",
+          {
+              { "CDFILIAL", Type::Text, 4 },
+              { "NRORCAEVENTO", Type::Text, 10 },
+              { "DSHASHTOKEN", Type::FixedText, 64 },
+              { "CDOPERADOR", Type::Text, 12 },
+              { "DTCRIACAO", Type::FixedText, 19 },
+              { "DTEXPIRACAO", Type::FixedText, 19 },
+          },
+          "CDFILIAL, NRORCAEVENTO",
+          { { "CDFILIAL, NRORCAEVENTO", "ORCAEVENTO", "CDFILIAL, NRORCAEVENTO" } },
+          { "DSHASHTOKEN" } },
     };
     return definitions;
 }

@@ -5,6 +5,7 @@
 #include "appserver/store/SchemaGaps.h"
 #include "appserver/store/SchemaVersion.h"
 #include "appserver/store/StoreError.h"
+#include "appserver/store/SurveyLinkRows.h"
 #include "appserver/store/TransactionConflict.h"
 #include "appserver/store/Utf8.h"
 
@@ -615,6 +616,19 @@ void SqlStore::changeSurveyStatus(const QuoteKey& key, const std::string& sequen
             "UPDATE ORCAEVENTO SET IDSTATUSAUDI = $3 WHERE CDFILIAL = $1 AND NRORCAEVENTO = $2",
             { key.branchCode, key.quoteNumber, std::string(surveyStatusCode(status)) });
     });
+}
+
+void SqlStore::issueSurveyLink(const SurveyLink& link) {
+    checkText(link.branchCode, 4, "filial");
+    checkText(link.quoteNumber, 10, "número do orçamento");
+    checkText(link.operatorCode, 12, "operador");
+    inTransaction(Mode::Write,
+                  [&](SqlConnection& connection) { SurveyLinkRows::issue(connection, link, rowLock()); });
+}
+
+std::optional<SurveyLinkTarget> SqlStore::findSurveyLink(const std::string& tokenHash) {
+    return inTransaction(Mode::Read,
+                         [&](SqlConnection& connection) { return SurveyLinkRows::find(connection, tokenHash); });
 }
 
 void SqlStore::saveOperator(const Operator& op) {

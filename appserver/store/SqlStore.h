@@ -51,6 +51,8 @@ public:
     void applySurveyChanges(const SurveyChangeSet& changeSet, CallDeadline deadline = NoDeadline) override;
     void changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status,
                             CallDeadline deadline = NoDeadline) override;
+    void issueSurveyLink(const SurveyLink& link) override;
+    std::optional<SurveyLinkTarget> findSurveyLink(const std::string& tokenHash) override;
     void saveOperator(const Operator& op) override;
     bool empty() override;
     void insertCatalog(const Catalog& catalog) override;

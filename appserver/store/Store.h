@@ -11,6 +11,7 @@
 #include "appserver/model/RecordedAnswer.h"
 #include "appserver/model/SurveyChangeSet.h"
 #include "appserver/model/SurveyItem.h"
+#include "appserver/model/SurveyLink.h"
 #include "appserver/model/SurveyObservation.h"
 #include "appserver/model/SurveyResults.h"
 #include "appserver/model/SurveyStatus.h"
@@ -77,6 +78,12 @@ public:
     // DeadlinePassed and no change.
     virtual void changeSurveyStatus(const QuoteKey& key, const std::string& sequence, SurveyStatus status,
                                     CallDeadline deadline = NoDeadline) = 0;
+    // Keeps the link as its quote's only one: the quote's earlier link stops working. Refusal when the
+    // quote does not exist or its survey is closed or concluded.
+    virtual void issueSurveyLink(const SurveyLink& link) = 0;
+    // The link whose token has that hash, with its quote; nothing when no link has it (never issued, or
+    // replaced by a newer one). Whether it has expired is the caller's to judge.
+    virtual std::optional<SurveyLinkTarget> findSurveyLink(const std::string& tokenHash) = 0;
     // Adds the operator or replaces its name and secret hash.
     virtual void saveOperator(const Operator& op) = 0;
 

@@ -186,7 +186,8 @@ TEST_P(ServerStartTest, AServerWithoutSetUpServesOnlyAReadyStoreAndWaitsForASetU
             EXPECT_EQ(message,
                       "O banco " + where +
                           " não pode ser usado: faltam as tabelas FILIAL, CLIENTE, TIPOEVENTO, TIPOSERVEVEN, "
-                          "ORCAEVENTO, INSPECAO, RESPINSPEC, OPERADOR e RESPINSAUD (falta criar o esquema "
+                          "ORCAEVENTO, INSPECAO, RESPINSPEC, OPERADOR, RESPINSAUD e LINKPESQ (falta criar o "
+                          "esquema "
                           "com --init-demo?).");
         }
         EXPECT_THAT(server.output(), ::testing::Not(HasSubstr("servindo")));

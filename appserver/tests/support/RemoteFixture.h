@@ -41,7 +41,8 @@ protected:
         settings.sessionThreads = 1;
         settings.limits.maxFrameBytes = frameLimit();
         settings.callDeadline = callDeadline();
-        m_module = std::make_unique<RdmPesqSatisf>(m_store->store(), *m_log, settings.limits.maxFrameBytes);
+        m_module = std::make_unique<RdmPesqSatisf>(m_store->store(), *m_log, settings.limits.maxFrameBytes,
+                                                   SurveyLinkSettings { "https://pesquisa.example", 30 });
         m_server = std::make_unique<rpc::Server>(settings, m_module->methods());
         m_server->onAuthenticate = [this](const std::string& op, const std::string& secret) {
             return m_module->authenticate(op, secret);
