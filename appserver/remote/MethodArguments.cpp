@@ -77,6 +77,7 @@ std::vector<MethodShape> allShapes() {
         { "GetResultadoPesq", quoteQuery() },
         { "GetEvolucaoPesq", quoteQuery() },
         { "GetObservacoesPesq", observationQuery() },
+        { "GetLinkPesq", { code("filial", 4), code("número do orçamento", 10) } },
     };
 }
 

@@ -223,7 +223,7 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
             });
     });
     // A customer's link to the survey of a quote, as [link, expiry ("YYYY-MM-DD HH:MM:SS", UTC)].
-    add("GetLinkPesq", 2, [this](const rpc::Session& session, const Arguments& arguments) {
+    add("GetLinkPesq", [this](const rpc::Session& session, const MethodArguments& arguments) {
         return answerOf(m_links.GetLinkPesq(session.operatorCode, arguments.text(0), arguments.text(1)),
                         [](const IssuedLink& link) {
                             VariantArray array;

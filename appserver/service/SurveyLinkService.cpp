@@ -45,15 +45,18 @@ MethodResult<IssuedLink> SurveyLinkService::GetLinkPesq(const std::string& sessi
                           "(--web-listen ou --web-link-base); o link não pode ser gerado.");
         const std::string token = LinkToken::generate();
         const std::string now = m_clock();
-        SurveyLink link { LinkToken::hash(token), branchCode, quoteNumber, sessionOperator, now,
-                          daysAfter(now, m_settings.validDays) };
+        SurveyLink link { LinkToken::hash(token), branchCode, quoteNumber,
+                          sessionOperator,        now,        daysAfter(now, m_settings.validDays) };
         m_store.issueSurveyLink(link);
-        return Result { Result::Outcome::Done, {},
+        return Result { Result::Outcome::Done,
+                        {},
                         { m_settings.linkBase + std::string(pathPrefix) + token, link.expiresAt } };
     } catch (const Refusal& refusal) {
         return Result { Result::Outcome::Refused, refusal.what(), {} };
     } catch (const StoreError& failure) {
-        return Result { Result::Outcome::Failed, std::string("Falha no banco de dados: ") + failure.what(), {} };
+        return Result { Result::Outcome::Failed,
+                        std::string("Falha no banco de dados: ") + failure.what(),
+                        {} };
     }
 }
 

@@ -32,7 +32,8 @@ class SurveyLinkService {
 public:
     using Clock = PesqSatisfService::Clock;
 
-    SurveyLinkService(Store& store, SurveyLinkSettings settings, Clock clock = PesqSatisfService::systemClock);
+    SurveyLinkService(Store& store, SurveyLinkSettings settings,
+                      Clock clock = PesqSatisfService::systemClock);
 
     // A new link to the survey of the quote, issued by the session's operator; the quote's earlier link
     // stops working. Refused for an unknown quote or a closed survey.

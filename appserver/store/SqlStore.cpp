@@ -627,8 +627,8 @@ void SqlStore::issueSurveyLink(const SurveyLink& link) {
 }
 
 std::optional<SurveyLinkTarget> SqlStore::findSurveyLink(const std::string& tokenHash) {
-    return inTransaction(Mode::Read,
-                         [&](SqlConnection& connection) { return SurveyLinkRows::find(connection, tokenHash); });
+    return inTransaction(
+        Mode::Read, [&](SqlConnection& connection) { return SurveyLinkRows::find(connection, tokenHash); });
 }
 
 void SqlStore::saveOperator(const Operator& op) {

@@ -18,7 +18,8 @@ SurveyStatus storedStatus(std::string_view code) {
 
 void SurveyLinkRows::issue(SqlConnection& connection, const SurveyLink& link, const std::string& rowLock) {
     std::optional<SurveyStatus> status;
-    connection.query("SELECT IDSTATUSAUDI FROM ORCAEVENTO WHERE CDFILIAL = $1 AND NRORCAEVENTO = $2" + rowLock,
+    connection.query("SELECT IDSTATUSAUDI FROM ORCAEVENTO WHERE CDFILIAL = $1 AND NRORCAEVENTO = $2" +
+                         rowLock,
                      { link.branchCode, link.quoteNumber },
                      [&](const SqlRow& row) { status = storedStatus(row.text(0)); });
     const std::string quote = "orçamento " + link.quoteNumber + " da filial " + link.branchCode;
@@ -34,26 +35,27 @@ void SurveyLinkRows::issue(SqlConnection& connection, const SurveyLink& link, co
                          link.expiresAt });
 }
 
-std::optional<SurveyLinkTarget> SurveyLinkRows::find(SqlConnection& connection, const std::string& tokenHash) {
+std::optional<SurveyLinkTarget> SurveyLinkRows::find(SqlConnection& connection,
+                                                     const std::string& tokenHash) {
     std::optional<SurveyLinkTarget> found;
-    connection.query("SELECT l.DSHASHTOKEN, l.CDFILIAL, l.NRORCAEVENTO, l.CDOPERADOR, l.DTCRIACAO,"
-                     " l.DTEXPIRACAO, f.NMFILIAL, o.DTEVENTO, e.NMTIPOEVENTO, o.NRSEQORCAEVE, o.IDSTATUSAUDI"
-                     " FROM LINKPESQ l"
-                     " JOIN ORCAEVENTO o ON o.CDFILIAL = l.CDFILIAL AND o.NRORCAEVENTO = l.NRORCAEVENTO"
-                     " JOIN FILIAL f ON f.CDFILIAL = o.CDFILIAL"
-                     " JOIN TIPOEVENTO e ON e.CDTIPOEVENTO = o.CDTIPOEVENTO"
-                     " WHERE l.DSHASHTOKEN = $1",
-                     { tokenHash }, [&](const SqlRow& row) {
-                         found = SurveyLinkTarget {
-                             { row.string(0), row.string(1), row.string(2), row.string(3), row.string(4),
-                               row.string(5) },
-                             row.string(6),
-                             row.string(7),
-                             row.string(8),
-                             row.string(9),
-                             storedStatus(row.text(10)),
-                         };
-                     });
+    connection.query(
+        "SELECT l.DSHASHTOKEN, l.CDFILIAL, l.NRORCAEVENTO, l.CDOPERADOR, l.DTCRIACAO,"
+        " l.DTEXPIRACAO, f.NMFILIAL, o.DTEVENTO, e.NMTIPOEVENTO, o.NRSEQORCAEVE, o.IDSTATUSAUDI"
+        " FROM LINKPESQ l"
+        " JOIN ORCAEVENTO o ON o.CDFILIAL = l.CDFILIAL AND o.NRORCAEVENTO = l.NRORCAEVENTO"
+        " JOIN FILIAL f ON f.CDFILIAL = o.CDFILIAL"
+        " JOIN TIPOEVENTO e ON e.CDTIPOEVENTO = o.CDTIPOEVENTO"
+        " WHERE l.DSHASHTOKEN = $1",
+        { tokenHash }, [&](const SqlRow& row) {
+            found = SurveyLinkTarget {
+                { row.string(0), row.string(1), row.string(2), row.string(3), row.string(4), row.string(5) },
+                row.string(6),
+                row.string(7),
+                row.string(8),
+                row.string(9),
+                storedStatus(row.text(10)),
+            };
+        });
     return found;
 }
 

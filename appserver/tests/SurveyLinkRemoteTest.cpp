@@ -37,7 +37,8 @@ TEST_P(SurveyLinkRemoteTest, GetLinkPesqAnswersTheLinkAndItsExpiryAndLogsNoToken
     client.reset();
 
     const std::string log = logText();
-    EXPECT_THAT(log, ContainsRegex("GetLinkPesq [0-9]+\\.[0-9]{3} ms ok operador=ANA origem=127\\.0\\.0\\.1:"));
+    EXPECT_THAT(log,
+                ContainsRegex("GetLinkPesq [0-9]+\\.[0-9]{3} ms ok operador=ANA origem=127\\.0\\.0\\.1:"));
     EXPECT_THAT(log, ContainsRegex("GetLinkPesq [0-9.]+ ms recusado operador=ANA"));
     EXPECT_THAT(log, Not(HasSubstr(token)));
     EXPECT_THAT(log, Not(HasSubstr(LinkToken::hash(token))));

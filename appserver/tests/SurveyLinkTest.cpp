@@ -105,9 +105,11 @@ TEST_P(SurveyLinkTest, LinksOfUnknownQuotesClosedSurveysOrBadCodesAreRefused) {
         { "0001", "2099000001", "O orçamento 2099000001 da filial 0001 não foi encontrado." },
         { "0002", "2024000002", "O orçamento 2024000002 da filial 0002 não foi encontrado." },
         { "0001", "2024000003",
-          "A pesquisa do orçamento 2024000003 da filial 0001 está fechada e não recebe respostas do cliente." },
+          "A pesquisa do orçamento 2024000003 da filial 0001 está fechada e não recebe respostas do "
+          "cliente." },
         { "0001", "2024000004",
-          "A pesquisa do orçamento 2024000004 da filial 0001 está fechada e não recebe respostas do cliente." },
+          "A pesquisa do orçamento 2024000004 da filial 0001 está fechada e não recebe respostas do "
+          "cliente." },
         { "0001'", "2024000002", "" },
     };
     for (const auto& c : cases) {
