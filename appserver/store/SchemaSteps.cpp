@@ -1,5 +1,7 @@
 #include "appserver/store/SchemaSteps.h"
 
+#include "appserver/store/Schema.h"
+
 #include <stdexcept>
 
 namespace pqv::appserver {
@@ -13,7 +15,12 @@ namespace pqv::appserver {
 // 3. add the fixture of the version before (a store made by the code before the change) to
 //    appserver/tests/fixtures with scripts/make-schema-fixture.sh, as that file says.
 const SchemaSteps& schemaSteps() {
-    static const SchemaSteps steps {};
+    static const SchemaSteps steps {
+        { 2, "tabela dos links das pesquisas dos clientes (LINKPESQ)",
+          [](SqlConnection& connection, SqlDialect dialect) {
+              connection.executeScript(Schema::tableScript("LINKPESQ", dialect));
+          } },
+    };
     return steps;
 }
 

@@ -1,4 +1,5 @@
 #include "appserver/program/ServerProgram.h"
+#include "appserver/service/SurveyLinkService.h"
 #include "appserver/store/SchemaVersion.h"
 #include "appserver/store/StoreLocation.h"
 #include "appserver/tests/support/LogCapture.h"
@@ -73,22 +74,27 @@ std::vector<std::filesystem::path> copiesBeside(const TestStore& testStore) {
     return copies;
 }
 
-// Two steps for the tests: a table of their own with a copy of the quote count, then a column of it.
+// The store's own steps and two more for the tests: a table of their own with a copy of the quote count,
+// then a column of it.
 SchemaSteps twoTestSteps(std::atomic<int>* runs = nullptr) {
-    return {
-        { 2, "tabela de teste",
-          [runs](SqlConnection& connection, SqlDialect) {
-              if (runs != nullptr)
-                  ++*runs;
-              connection.executeScript("CREATE TABLE TESTEATUALIZA (NRQUANTOS BIGINT NOT NULL)");
-              connection.execute("INSERT INTO TESTEATUALIZA (NRQUANTOS) SELECT COUNT(*) FROM ORCAEVENTO", {});
-          } },
-        { 3, "coluna de teste",
-          [](SqlConnection& connection, SqlDialect) {
-              connection.executeScript("ALTER TABLE TESTEATUALIZA ADD COLUMN TXNOTA TEXT");
-          } },
-    };
+    SchemaSteps steps = schemaSteps();
+    const int released = latestSchemaVersion(steps);
+    steps.push_back({ released + 1, "tabela de teste", [runs](SqlConnection& connection, SqlDialect) {
+                         if (runs != nullptr)
+                             ++*runs;
+                         connection.executeScript("CREATE TABLE TESTEATUALIZA (NRQUANTOS BIGINT NOT NULL)");
+                         connection.execute(
+                             "INSERT INTO TESTEATUALIZA (NRQUANTOS) SELECT COUNT(*) FROM ORCAEVENTO", {});
+                     } });
+    steps.push_back({ released + 2, "coluna de teste", [](SqlConnection& connection, SqlDialect) {
+                         connection.executeScript("ALTER TABLE TESTEATUALIZA ADD COLUMN TXNOTA TEXT");
+                     } });
+    return steps;
 }
+
+// The version the test steps end at, and the log's words for coming to it from version 1.
+const int testLatest = latestSchemaVersion(schemaSteps()) + 2;
+const std::string fromOneToTestLatest = "da versão 1 para a versão " + std::to_string(testLatest);
 
 class SchemaUpgradeTest : public ServiceTest {
 protected:
@@ -151,6 +157,15 @@ protected:
             methods.SetPesqSatisf("ANA", { modification(original, answer.code, answer.text, "ANA", "x") })
                 .success());
 
+        // The customers' links, the table of step 2.
+        const SurveyLinkService links(*opened, { "https://pesquisa.example", 30 },
+                                      [] { return std::string("2027-01-04 05:00:00"); });
+        const auto link = links.GetLinkPesq("ANA", pending->branchCode, pending->quoteNumber);
+        ASSERT_TRUE(link.success()) << link.message;
+        const auto target = links.open(link.value.url.substr(link.value.url.rfind('/') + 1));
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(target->link.quoteNumber, pending->quoteNumber);
+
         const auto closedSheet = methods.GetPesqSatisf(closed->branchCode, closed->quoteNumber);
         ASSERT_TRUE(closedSheet.success());
         const auto& closedItem = closedSheet.value.front();
@@ -201,16 +216,19 @@ TEST_P(SchemaUpgradeTest, OlderStoreRunsEveryMissingStepInOneGoAfterACopyAndSays
     ServerProgram program(optionsFor(*testStore), log.log, twoTestSteps());
     program.initialize();
 
-    EXPECT_EQ(versionOf(*testStore), 3);
+    EXPECT_EQ(versionOf(*testStore), testLatest);
     std::vector<std::string> added;
     readRows(*testStore, "SELECT NRQUANTOS, TXNOTA FROM TESTEATUALIZA", {}, [&](const SqlRow& row) {
         added.push_back(std::string(row.text(0)) + "|" +
                         (row.isNull(1) ? "<null>" : std::string(row.text(1))));
     });
     EXPECT_EQ(added, std::vector<std::string> { std::to_string(before.at("ORCAEVENTO").size()) + "|<null>" });
-    EXPECT_EQ(rowsOf(*testStore), before);
+    // Every table it had keeps its rows (the steps' tables come in empty).
+    const TableRows after = rowsOf(*testStore);
+    for (const auto& [table, rows] : before)
+        EXPECT_EQ(after.at(table), rows) << table;
     EXPECT_THAT(log.text(), HasSubstr("atualizando o esquema do banco "));
-    EXPECT_THAT(log.text(), HasSubstr("atualizado da versão 1 para a versão 3"));
+    EXPECT_THAT(log.text(), HasSubstr("atualizado " + fromOneToTestLatest));
 
     const auto copies = copiesBeside(*testStore);
     if (GetParam() == TestStore::Kind::Sqlite) {
@@ -240,7 +258,7 @@ TEST_P(SchemaUpgradeTest, StepThatFailsLeavesTheStoreAsItWas) {
     const auto testStore = versionOneStore();
     const TableRows before = rowsOf(*testStore);
     SchemaSteps steps = twoTestSteps();
-    steps[1].apply = [](SqlConnection& connection, SqlDialect) {
+    steps.back().apply = [](SqlConnection& connection, SqlDialect) {
         connection.executeScript("ALTER TABLE TESTEATUALIZA ADD COLUMN TXNOTA TEXT");
         throw StoreError("disco cheio");
     };
@@ -251,7 +269,7 @@ TEST_P(SchemaUpgradeTest, StepThatFailsLeavesTheStoreAsItWas) {
         ADD_FAILURE() << "a failed step must stop the start";
     } catch (const StoreError& error) {
         EXPECT_THAT(error.what(),
-                    HasSubstr("da versão 1 para a versão 3 falhou e nada foi alterado: disco cheio"));
+                    HasSubstr(fromOneToTestLatest + " falhou e nada foi alterado: disco cheio"));
     }
     EXPECT_EQ(versionOf(*testStore), 1);
     EXPECT_FALSE(tableExists(*testStore, "TESTEATUALIZA"));
@@ -316,10 +334,10 @@ TEST_P(SchemaUpgradeTest, SeveralServersStartingAtOnceUpgradeOnce) {
         start.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(runs.load(), 1);
-    EXPECT_EQ(versionOf(*testStore), 3);
+    EXPECT_EQ(versionOf(*testStore), testLatest);
     int upgraded = 0;
     for (auto& log : logs)
-        upgraded += log->text().find("atualizado da versão 1 para a versão 3") != std::string::npos ? 1 : 0;
+        upgraded += log->text().find("atualizado " + fromOneToTestLatest) != std::string::npos ? 1 : 0;
     EXPECT_EQ(upgraded, 1);
 }
 
