@@ -56,6 +56,8 @@ void writeCsv(const ResultWorkbook& workbook, const std::filesystem::path& path)
     for (const auto& table : workbook.tables) {
         out += "\r\n";
         line(out, { csvText(table.name) });
+        for (const auto& [label, value] : table.about)
+            line(out, { csvText(label), csvText(value) });
         std::vector<std::string> header;
         for (const auto& title : table.header)
             header.push_back(csvText(title));

@@ -60,9 +60,9 @@ ResultWorkbook TfrmResultPesq::workbook() {
     book.title = "Resultados da Pesquisa de Satisfação";
     book.criteria = criteriaOf(resultUnit().Filtro);
 
-    ResultWorkbook::Table results { "Resultados",
-                                    { "Indicador", "Resposta", "Quantidade", "Percentual", "Sem resposta" },
-                                    {} };
+    ResultWorkbook::Table results {
+        "Resultados", { "Indicador", "Resposta", "Quantidade", "Percentual", "Sem resposta" }, {}, {}
+    };
     for (int row = 1; cdsResultado.active() && row <= cdsResultado.recordCount(); ++row) {
         const auto integer = [&](const char* field) {
             return cdsResultado.valueAt(row, cdsResultado.fieldByName(field)).integer();
@@ -76,9 +76,20 @@ ResultWorkbook TfrmResultPesq::workbook() {
                                  integer("QTSEMRESPOSTA") });
     }
 
-    ResultWorkbook::Table observations {
-        "Observações", { "Orçamento", "Data do evento", "Cliente", "Resposta", "Observação", "Operador" }, {}
-    };
+    ResultWorkbook::Table observations { "Observações",
+                                         { "Orçamento", "Data do evento", "Cliente", "Resposta", "Observação",
+                                           "Operador" },
+                                         {},
+                                         {} };
+    // What the list's caption says: whose observations these are, and when they are not all.
+    if (!m_observationsShown.indicator.empty()) {
+        observations.about = { { "Indicador", m_observationsShown.indicator },
+                               { "Resposta", m_observationsShown.answer } };
+        if (m_observationsShown.more)
+            observations.about.push_back({ "Listadas", "somente as " +
+                                                           std::to_string(cdsObservacao.recordCount()) +
+                                                           " mais recentes (o filtro encontra mais)" });
+    }
     for (int row = 1; cdsObservacao.active() && row <= cdsObservacao.recordCount(); ++row) {
         std::vector<ResultWorkbook::Cell> cells;
         for (const char* field :

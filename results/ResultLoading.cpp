@@ -163,7 +163,8 @@ void TfrmResultPesq::DadosObservacao() {
     if (!cdsResultado.active() || cdsResultado.isEmpty() ||
         cdsResultado.fieldByName("CDRESPINSPEC").asString().empty()) {
         cdsObservacao.createDataSet();
-        lblObservacoes.setCaption("Respostas e observações");
+        m_observationsShown = {};
+        lblObservacoes.setCaption(observationsCaption());
         return;
     }
     const module::TFiltro& filtro = resultUnit().Filtro;
@@ -175,11 +176,19 @@ void TfrmResultPesq::DadosObservacao() {
                                                      indicator, answer);
         }).toArray();
     cdsObservacao.setData(rpc::PacketVariant::toPacket(value.at(0)));
-    std::string caption = "Respostas e observações: " + cdsResultado.fieldByName("NMINSPECAO").asString() +
-                          " — " + cdsResultado.fieldByName("NMRESPINSPEC").asString();
-    if (value.at(1).toBool())
+    m_observationsShown = { cdsResultado.fieldByName("NMINSPECAO").asString(),
+                            cdsResultado.fieldByName("NMRESPINSPEC").asString(), value.at(1).toBool() };
+    lblObservacoes.setCaption(observationsCaption());
+}
+
+std::string TfrmResultPesq::observationsCaption() const {
+    if (m_observationsShown.indicator.empty())
+        return "Respostas e observações";
+    std::string caption =
+        "Respostas e observações: " + m_observationsShown.indicator + " — " + m_observationsShown.answer;
+    if (m_observationsShown.more)
         caption += " (as " + std::to_string(cdsObservacao.recordCount()) + " mais recentes)";
-    lblObservacoes.setCaption(caption);
+    return caption;
 }
 
 void TfrmResultPesq::chtResultadoChooseBar(ui::Chart&, int category, int series) {

@@ -29,10 +29,11 @@ void writeSheet(lxw_worksheet* sheet, const ResultWorkbook& workbook, const Resu
                 const Formats& formats) {
     lxw_row_t row = 0;
     worksheet_write_string(sheet, row++, 0, workbook.title.c_str(), formats.title);
-    for (const auto& [label, value] : workbook.criteria) {
-        worksheet_write_string(sheet, row, 0, label.c_str(), formats.bold);
-        worksheet_write_string(sheet, row++, 1, value.c_str(), nullptr);
-    }
+    for (const auto& lines : { &workbook.criteria, &table.about })
+        for (const auto& [label, value] : *lines) {
+            worksheet_write_string(sheet, row, 0, label.c_str(), formats.bold);
+            worksheet_write_string(sheet, row++, 1, value.c_str(), nullptr);
+        }
     ++row;
     std::vector<std::size_t> widths(table.header.size(), 8);
     for (std::size_t column = 0; column < table.header.size(); ++column) {

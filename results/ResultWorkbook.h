@@ -26,6 +26,8 @@ struct ResultWorkbook {
         std::string name;
         std::vector<std::string> header;
         std::vector<std::vector<Cell>> rows;
+        // What the table is of (label and value), written between the criteria and the header.
+        std::vector<std::pair<std::string, std::string>> about;
     };
 
     std::string title;
@@ -34,15 +36,17 @@ struct ResultWorkbook {
 };
 
 // An .xlsx workbook (libxlsxwriter): one sheet per table, named after it, the title and the criteria at
-// its top, then the table with a bold header. The file appears under its name whole or not at all; a file
-// that cannot be written raises std::runtime_error with a Portuguese message naming it.
+// its top, what the table is of below them, then the table with a bold header. The file appears under its
+// name whole or not at all; a file that cannot be written raises std::runtime_error with a Portuguese message
+// naming it.
 void writeXlsx(const ResultWorkbook& workbook, const std::filesystem::path& path);
 
 // A CSV file that a Brazilian spreadsheet opens as it is: UTF-8 with a byte-order mark, ";" between cells,
 // CRLF line ends, a share as the screen shows it (ui::shareText, "45,3%"). The title and the criteria come
-// first, then each table under its name, a blank line between parts. Cells holding ";", quotes or line breaks
-// are quoted; a text that a spreadsheet would take for a formula (starting with "=", "+", "-", "@", a tab or
-// a carriage return) starts with an apostrophe. Written whole or not at all, as writeXlsx.
+// first, then each table under its name and what it is of, a blank line between parts. Cells holding ";",
+// quotes or line breaks are quoted; a text that a spreadsheet would take for a formula (starting with "=",
+// "+", "-", "@", a tab or a carriage return) starts with an apostrophe. Written whole or not at all, as
+// writeXlsx.
 void writeCsv(const ResultWorkbook& workbook, const std::filesystem::path& path);
 
 } // namespace pqv::results

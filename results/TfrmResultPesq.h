@@ -139,6 +139,15 @@ private:
     std::vector<std::string> m_chartIndicators;
     std::vector<std::vector<std::string>> m_chartAnswers;
     bool m_loading = false;
+    // What the observations list shows, as its caption and the export say it: the indicator and the answer
+    // chosen (empty when none is) and whether there are more than the server lists.
+    struct ShownObservations {
+        std::string indicator;
+        std::string answer;
+        bool more = false;
+    };
+    ShownObservations m_observationsShown;
+    std::string observationsCaption() const;
 };
 
 } // namespace pqv::results

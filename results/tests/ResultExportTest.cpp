@@ -39,10 +39,14 @@ protected:
                   std::int64_t { 2 } },
                 { "Pontualidade", "Ruim", std::int64_t { 0 }, ResultWorkbook::Share { 0, 75 },
                   std::int64_t { 2 } },
-                { "Nota; geral", "Sem escala", std::int64_t { 0 }, std::string(), std::int64_t { 5 } } } },
+                { "Nota; geral", "Sem escala", std::int64_t { 0 }, std::string(), std::int64_t { 5 } } },
+              {} },
             { "Observações",
               { "Orçamento", "Observação" },
-              { { "2025000001", "Disse \"ótimo\"\nvoltará" }, { "2025000002", "=HYPERLINK(\"x\")" } } },
+              { { "2025000001", "Disse \"ótimo\"\nvoltará" }, { "2025000002", "=HYPERLINK(\"x\")" } },
+              { { "Indicador", "Pontualidade" },
+                { "Resposta", "Ótimo" },
+                { "Listadas", "somente as 2 mais recentes (o filtro encontra mais)" } } },
         };
         return book;
     }
@@ -107,6 +111,9 @@ TEST_F(ResultExportTest, CsvIsUtf8WithSemicolonsCommaDecimalsAndQuotedOrGuardedT
                           "\"Nota; geral\";Sem escala;0;;5\r\n"
                           "\r\n"
                           "Observações\r\n"
+                          "Indicador;Pontualidade\r\n"
+                          "Resposta;Ótimo\r\n"
+                          "Listadas;somente as 2 mais recentes (o filtro encontra mais)\r\n"
                           "Orçamento;Observação\r\n"
                           "2025000001;\"Disse \"\"ótimo\"\"\nvoltará\"\r\n"
                           "2025000002;\"'=HYPERLINK(\"\"x\"\")\"\r\n");
@@ -129,6 +136,9 @@ TEST_F(ResultExportTest, WorkbookHasOneSheetPerTableWithTheCriteriaAboveAndReads
                               "('Resultados da Pesquisa de Satisfação', None)\n"
                               "('Filial', '0001')\n"
                               "('Período', '01/04/2025 a 30/06/2025')\n"
+                              "('Indicador', 'Pontualidade')\n"
+                              "('Resposta', 'Ótimo')\n"
+                              "('Listadas', 'somente as 2 mais recentes (o filtro encontra mais)')\n"
                               "(None, None)\n"
                               "('Orçamento', 'Observação')\n"
                               "('2025000001', 'Disse \"ótimo\"\\nvoltará')\n"

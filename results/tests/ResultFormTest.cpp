@@ -1,6 +1,9 @@
 // The survey results screen with the headless backend, against a recording server that passes what it
 // is not told to answer on to a real server with demo data.
 #include "results/tests/ResultScreenFixture.h"
+#include "rpc/MethodResult.h"
+#include "rpc/PacketVariant.h"
+#include "toolkit/data/PacketBuilder.h"
 #include "toolkit/ui/ShareText.h"
 
 #include <gmock/gmock.h>
@@ -223,6 +226,65 @@ TEST_F(ResultFormTest, ExportAsksWhereToSaveAndTheChosenFileTypeDecidesTheFormat
     EXPECT_EQ(book.tables[0].rows.size(), static_cast<std::size_t>(form.cdsResultado.recordCount()));
     EXPECT_EQ(book.tables[1].rows.size(), static_cast<std::size_t>(form.cdsObservacao.recordCount()));
     EXPECT_EQ(book.criteria.front(), (std::pair<std::string, std::string> { "Filial", "0001" }));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ResultFormTest, TheExportedObservationsSayWhoseTheyAreAndWhenOnlyTheMostRecentAreListed) {
+    results::TfrmResultPesq& form = open();
+    filter(form);
+    char pattern[] = "/tmp/pqv-results-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    const std::string indicator = form.cdsResultado.fieldByName("NMINSPECAO").asString();
+    const std::string answer = form.cdsResultado.fieldByName("NMRESPINSPEC").asString();
+    EXPECT_EQ(form.lblObservacoes.caption(), "Respostas e observações: " + indicator + " — " + answer);
+    using About = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(form.workbook().tables.at(1).about,
+              (About { { "Indicador", indicator }, { "Resposta", answer } }));
+
+    // The next row's answer has more observations than the server lists: it sends the two most recent.
+    data::PacketBuilder rows({ { "CDFILIAL", data::FieldType::Text, 4 },
+                               { "NRORCAEVENTO", data::FieldType::Text, 10 },
+                               { "DTEVENTO", data::FieldType::Text, 10 },
+                               { "CDCLIENTE", data::FieldType::Text, 21 },
+                               { "NMFANTCLIE", data::FieldType::Text, 50 },
+                               { "CDRESPINSPEC", data::FieldType::Text, 5 },
+                               { "NMRESPINSPEC", data::FieldType::Text, 50 },
+                               { "TXRESPINSAUD", data::FieldType::Text, 200 },
+                               { "CDOPERADOR", data::FieldType::Text, 12 } });
+    for (const char* number : { "2025000002", "2025000001" })
+        rows.beginRow()
+            .addText("0001")
+            .addText(number)
+            .addText("01/09/2025")
+            .addText("7")
+            .addText("Hotel Santa Luzia")
+            .addText("BO")
+            .addText("Bom")
+            .addText("Bem servido")
+            .addText("SUPERVISOR")
+            .endRow();
+    recorder->answerNext("GetObservacoesPesq",
+                         rpc::MethodResult::success(rpc::VariantArray {
+                             rpc::PacketVariant::fromPacket(rows.finish()), rpc::Variant(true) }));
+    user.clickNavigator(form.dbnPadrao, ui::NavigateButton::Next);
+    const std::string secondIndicator = form.cdsResultado.fieldByName("NMINSPECAO").asString();
+    const std::string secondAnswer = form.cdsResultado.fieldByName("NMRESPINSPEC").asString();
+    EXPECT_EQ(form.lblObservacoes.caption(),
+              "Respostas e observações: " + secondIndicator + " — " + secondAnswer + " (as 2 mais recentes)");
+    const About about { { "Indicador", secondIndicator },
+                        { "Resposta", secondAnswer },
+                        { "Listadas", "somente as 2 mais recentes (o filtro encontra mais)" } };
+    EXPECT_EQ(form.workbook().tables.at(1).about, about);
+    EXPECT_TRUE(form.workbook().tables.at(0).about.empty());
+
+    // The CSV carries it above the observations' header.
+    backend.queueSaveFile((folder / "resultados.csv").string());
+    user.click(form.sbtExportar);
+    EXPECT_THAT(read(folder / "resultados.csv"),
+                HasSubstr("\r\nObservações\r\nIndicador;" + secondIndicator + "\r\nResposta;" + secondAnswer +
+                          "\r\nListadas;somente as 2 mais recentes (o filtro encontra mais)\r\n"
+                          "Orçamento;Data do evento;"));
     std::filesystem::remove_all(folder);
 }
 
