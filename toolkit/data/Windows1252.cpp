@@ -259,6 +259,15 @@ Windows1252::Scan Windows1252::scan(std::string_view text, const char* readableE
         _mm_movemask_epi8(firstBytes(text.data(), text.size())) == 0)
         return { text.size(), std::nullopt };
 #endif
+    // Without room for a load there (a text that ends its buffer, as a database gives its columns), a
+    // short text is told ASCII byte by byte, cheaper than copying it out first.
+    if (text.size() <= 16 && readableEnd - text.data() < 16) {
+        unsigned char seen = 0;
+        for (const char c : text)
+            seen |= static_cast<unsigned char>(c);
+        if (seen < 0x80)
+            return { text.size(), std::nullopt };
+    }
     const std::size_t characters = scanLatin1(text, readableEnd);
     if (characters != notLatin1)
         return { characters, std::nullopt };

@@ -33,12 +33,17 @@ void packText(std::string& out, std::string_view text) {
     // The header msgpack-cxx's pack_str writes (the smallest form for the length), written in place:
     // this runs for every text of every row.
     const auto size = static_cast<std::uint32_t>(text.size());
+    if (size < 32) {
+        // The usual short text: its header and bytes go in with one append.
+        char packed[32];
+        packed[0] = static_cast<char>(0xA0 | size);
+        std::memcpy(packed + 1, text.data(), size);
+        out.append(packed, size + 1);
+        return;
+    }
     char header[5];
     std::size_t headerSize = 0;
-    if (size < 32) {
-        header[0] = static_cast<char>(0xA0 | size);
-        headerSize = 1;
-    } else if (size < 0x100) {
+    if (size < 0x100) {
         header[0] = static_cast<char>(0xD9);
         header[1] = static_cast<char>(size);
         headerSize = 2;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +63,33 @@ TEST(Windows1252, scanCountsAndFindsTheFirstMisfitLikeTheSeparateChecks) {
             if (!c.firstInvalid) {
                 EXPECT_EQ(scan.characters, Windows1252::characterCount(text));
                 EXPECT_EQ(scan.characters, c.characters + (text.size() - c.text.size()));
+            }
+        }
+    }
+}
+
+// A short text that ends its buffer (no 16 bytes readable from its start, as a database column's text
+// may be) is told ASCII byte by byte: for every length up to 17, a text of ASCII, and the same with an
+// accented letter, a C1 control, a lone lead byte or a character outside the code page at each place,
+// scanned where nothing follows it, against the separate checks.
+TEST(Windows1252, scanOfAShortTextThatEndsItsBufferIsExact) {
+    const std::string inserts[] = { "\u00E7", "\u0080", "\xC3", "\u0100", "\u00FF", "\x7F" };
+    for (std::size_t length = 0; length <= 17; ++length) {
+        std::vector<std::string> texts { std::string(length, 'a') };
+        for (const std::string& insert : inserts)
+            for (std::size_t at = 0; at + insert.size() <= length; ++at)
+                texts.push_back(std::string(at, 'a') + insert +
+                                std::string(length - at - insert.size(), 'b'));
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(testing::PrintToString(text));
+            // Heap bytes of exactly the text's size: a read past them is caught by the address sanitizer.
+            const auto buffer = std::make_unique<char[]>(text.size());
+            std::memcpy(buffer.get(), text.data(), text.size());
+            const std::string_view atTheEnd(buffer.get(), text.size());
+            const Windows1252::Scan scan = Windows1252::scan(atTheEnd);
+            EXPECT_EQ(scan.firstInvalid, Windows1252::firstInvalidCharacter(text));
+            if (!scan.firstInvalid) {
+                EXPECT_EQ(scan.characters, Windows1252::characterCount(text));
             }
         }
     }
