@@ -148,10 +148,22 @@ void TfrmResultPesq::showStatusCounts() {
         else if (status == data::SurveyStatus::Concluded)
             concluded = count;
     }
-    lblSituacoes.setCaption("Orçamentos: " + countText(notStarted, "não iniciado", "não iniciados") + ", " +
-                            countText(pending, "pendente", "pendentes") + ", " +
-                            countText(closed, "fechado", "fechados") + ", " +
-                            countText(concluded, "concluído", "concluídos") + ".");
+    // The counts are of the quotes the criteria ask for: a status they leave out would always count 0
+    // (concluded surveys, which no criterion of the filter dialog asks for), so it is not named.
+    const module::TFiltro& filtro = resultUnit().Filtro;
+    std::vector<std::string> counts;
+    if (filtro.Pendente) {
+        counts.push_back(countText(notStarted, "não iniciado", "não iniciados"));
+        counts.push_back(countText(pending, "pendente", "pendentes"));
+    }
+    if (filtro.Fechada)
+        counts.push_back(countText(closed, "fechado", "fechados"));
+    if (filtro.Concluida)
+        counts.push_back(countText(concluded, "concluído", "concluídos"));
+    std::string caption = "Orçamentos: ";
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        caption += (k > 0 ? ", " : "") + counts[k];
+    lblSituacoes.setCaption(caption + ".");
 }
 
 void TfrmResultPesq::cdsResultadoAfterScroll(data::DataSet&) {

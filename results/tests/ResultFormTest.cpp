@@ -288,6 +288,34 @@ TEST_F(ResultFormTest, TheExportedObservationsSayWhoseTheyAreAndWhenOnlyTheMostR
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(ResultFormTest, TheStatusLineNamesOnlyTheStatusesTheCriteriaAskFor) {
+    // The demo store holds concluded surveys, which no criterion of the filter dialog asks for: the line
+    // gives no "0 concluídos".
+    results::TfrmResultPesq& form = open();
+    const auto countOf = [&](const char* status) {
+        for (int row = 1; row <= form.cdsSituacao.recordCount(); ++row)
+            if (form.cdsSituacao.valueAt(row, form.cdsSituacao.fieldByName("IDSTATUSAUDI")).text() == status)
+                return form.cdsSituacao.valueAt(row, form.cdsSituacao.fieldByName("QTORCAMENTO")).integer();
+        return std::int64_t { 0 };
+    };
+    EXPECT_EQ(form.lblSituacoes.caption(), "Orçamentos: " + std::to_string(countOf("")) + " não iniciados, " +
+                                               std::to_string(countOf("1")) + " pendentes, " +
+                                               std::to_string(countOf("2")) + " fechados.");
+    EXPECT_GT(countOf("2"), 0);
+
+    // Pending surveys only: the closed ones are not counted either.
+    backend.queueModal([this](ui::Form& dialog) {
+        auto& filterDialog = static_cast<filter::TfrmFiltroPesqSatisf&>(dialog);
+        user.click(filterDialog.chbFechada);
+        user.click(filterDialog.sbtConfirma);
+    });
+    user.click(form.sbtFiltro);
+    application.processReleases();
+    EXPECT_EQ(recorder->callsOf("GetResultadoPesq").back().arguments.at(13), rpc::Variant("1"));
+    EXPECT_EQ(form.lblSituacoes.caption(), "Orçamentos: " + std::to_string(countOf("")) + " não iniciados, " +
+                                               std::to_string(countOf("1")) + " pendentes.");
+}
+
 TEST_F(ResultFormTest, ANameEndingInXlsxGetsAWorkbookAfterACsvExportAndTheOtherWayRound) {
     results::TfrmResultPesq& form = open();
     filter(form);
