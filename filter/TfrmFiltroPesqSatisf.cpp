@@ -121,6 +121,8 @@ void TfrmFiltroPesqSatisf::buildListGroup(ui::GroupBox& group, const char* capti
     picker.setFlat(true);
     picker.setBounds({ 84, 40, 24, 24 });
     picker.setEnabled(false);
+    // Tab reaches the picker once "Lista" enables it; Enter or Space opens it, as F9 does.
+    picker.setTabFocus(true);
 }
 
 void TfrmFiltroPesqSatisf::buildStatusGroup() {

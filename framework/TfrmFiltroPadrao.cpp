@@ -37,6 +37,8 @@ TfrmFiltroPadrao::TfrmFiltroPadrao() {
     int top = 4;
     for (const Command& command : commands) {
         command.button.setParent(&panComandos);
+        // Tab reaches the commands after the criteria.
+        command.button.setTabFocus(true);
         command.button.setHint(command.hint);
         command.button.setGlyph(command.glyph);
         command.button.setBounds({ 4, top, 32, 32 });
@@ -46,6 +48,11 @@ TfrmFiltroPadrao::TfrmFiltroPadrao() {
             (this->*handler)(sender);
         };
     }
+
+    // Enter confirms and Escape cancels, wherever the focus stands in the criteria.
+    sbtConfirma.setDefault(true);
+    sbtCancel.setCancel(true);
+    grbFiltroPadrao.setTabOrder(0);
 
     onCreate = [this](ui::Form& sender) {
         FormCreate(sender);

@@ -2,13 +2,30 @@
 
 #include "framework/FilterOptionStore.h"
 #include "framework/detail/TextMatch.h"
+#include "toolkit/data/Windows1252.h"
 #include "toolkit/ui/Dialogs.h"
+#include "toolkit/ui/GridColumn.h"
 #include "toolkit/ui/ModalResult.h"
+#include "toolkit/ui/Utf8.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace pqv::framework {
+
+namespace {
+
+// The name with "?" for each character the code page of the screen's tables cannot hold.
+std::string displayableName(const std::string& name) {
+    std::string shown;
+    for (char32_t ch : ui::toUtf32(name)) {
+        const std::string character = ui::toUtf8(ch);
+        shown += data::Windows1252::firstInvalidCharacter(character) ? std::string("?") : character;
+    }
+    return shown;
+}
+
+} // namespace
 
 TfrmOpcoesFiltro::TfrmOpcoesFiltro(Purpose purpose, std::vector<std::string> savedNames)
     : m_purpose(purpose)
@@ -16,21 +33,50 @@ TfrmOpcoesFiltro::TfrmOpcoesFiltro(Purpose purpose, std::vector<std::string> sav
     setFormStyle(ui::FormStyle::Dialog);
     setCaption(purpose == Purpose::Save ? "Salvar opções" : "Carregar opções");
 
-    grbOpcoes.setParent(this);
-    grbOpcoes.setCaption("Opções salvas");
-    int top = 16;
-    for (std::size_t i = 0; i < m_savedNames.size(); ++i) {
-        auto& button = create<ui::RadioButton>("rbtOpcao" + std::to_string(i + 1));
-        button.setParent(&grbOpcoes);
-        button.setCaption(m_savedNames[i]);
-        button.setBounds({ 8, top, 280, 17 });
-        button.onClick = [this, i](ui::Control&) {
-            edtNome.setText(m_savedNames[i]);
-        };
-        top += 20;
+    // The list shows each name as the screen can write it; the name chosen is the saved one.
+    std::vector<std::string> shown;
+    std::size_t longest = 1;
+    for (const std::string& saved : m_savedNames) {
+        shown.push_back(displayableName(saved));
+        longest = std::max(longest, data::Windows1252::characterCount(shown.back()));
     }
-    grbOpcoes.setBounds({ 8, 8, 296, top + 4 });
-    top += 20;
+    data::Field& name = m_names.addField("NMOPCAO", data::FieldType::Text, static_cast<int>(longest));
+    name.setDisplayLabel("Nome");
+    m_names.createDataSet();
+    for (const std::string& text : shown) {
+        m_names.append();
+        name.setAsString(text);
+        m_names.post();
+    }
+    m_names.first();
+    m_names.setReadOnly(true);
+
+    lblOpcoes.setParent(this);
+    lblOpcoes.setCaption("&Opções salvas");
+    lblOpcoes.setFocusControl(&dbgOpcoes);
+    lblOpcoes.setBounds({ 8, 8, 296, 13 });
+    dbgOpcoes.setParent(this);
+    dbgOpcoes.setBounds({ 8, 24, 296, 140 });
+    dbgOpcoes.setDataSource(&m_namesSource);
+    dbgOpcoes.setReadOnly(true);
+    dbgOpcoes.setOption(ui::GridOption::Editing, false);
+    dbgOpcoes.setOption(ui::GridOption::RowSelect, true);
+    dbgOpcoes.setOption(ui::GridOption::AlwaysShowSelection, true);
+    dbgOpcoes.setOption(ui::GridOption::Titles, false);
+    dbgOpcoes.setOption(ui::GridOption::Indicator, false);
+    dbgOpcoes.addColumn("NMOPCAO").setWidth(270);
+    dbgOpcoes.setEnabled(!m_savedNames.empty());
+    // Going into the list, or to another row of it, chooses that row's set; a double-click confirms it.
+    dbgOpcoes.onEnter = [this](ui::Control&) {
+        takeListedName();
+    };
+    m_names.afterScroll = [this](data::DataSet&) {
+        takeListedName();
+    };
+    dbgOpcoes.onDblClick = [this](ui::Control&) {
+        btnOkClick();
+    };
+    int top = 172;
 
     lblNome.setParent(this);
     lblNome.setCaption("&Nome");
@@ -43,6 +89,7 @@ TfrmOpcoesFiltro::TfrmOpcoesFiltro(Purpose purpose, std::vector<std::string> sav
 
     btnOk.setParent(this);
     btnOk.setCaption("&OK");
+    btnOk.setDefault(true);
     btnOk.setBounds({ 148, top, 75, 25 });
     btnOk.onClick = [this](ui::Control&) {
         btnOkClick();
@@ -50,8 +97,34 @@ TfrmOpcoesFiltro::TfrmOpcoesFiltro(Purpose purpose, std::vector<std::string> sav
     btnCancelar.setParent(this);
     btnCancelar.setCaption("&Cancelar");
     btnCancelar.setModalResult(ui::ModalResult::Cancel);
+    btnCancelar.setCancel(true);
     btnCancelar.setBounds({ 228, top, 75, 25 });
-    setBounds({ 0, 0, 320, top + 64 });
+    // The frame is counted in the bounds (16 x 39): 8 pixels stay around the controls.
+    setBounds({ 0, 0, 328, top + 72 });
+
+    // To load, the list is where the user chooses: it comes first, with its first set chosen. To save,
+    // the name is typed first.
+    if (purpose == Purpose::Load) {
+        dbgOpcoes.setTabOrder(0);
+        takeListedName();
+    } else {
+        lblNome.setTabOrder(0);
+        edtNome.setTabOrder(1);
+    }
+}
+
+TfrmOpcoesFiltro::~TfrmOpcoesFiltro() {
+    m_names.afterScroll = nullptr;
+    // The list refers to the names and their source, which are members: it goes first.
+    destroyComponents();
+}
+
+void TfrmOpcoesFiltro::takeListedName() {
+    if (!m_names.active() || m_names.isEmpty())
+        return;
+    const auto row = static_cast<std::size_t>(m_names.recNo() - 1);
+    if (row < m_savedNames.size())
+        edtNome.setText(m_savedNames[row]);
 }
 
 void TfrmOpcoesFiltro::btnOkClick() {

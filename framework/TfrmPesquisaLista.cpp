@@ -2,13 +2,18 @@
 
 #include "framework/detail/TextMatch.h"
 #include "toolkit/data/DataSet.h"
+#include "toolkit/ui/Key.h"
 #include "toolkit/ui/ModalResult.h"
+#include "toolkit/ui/Utf8.h"
 
 #include <algorithm>
 
 namespace pqv::framework {
 
 namespace {
+
+// The height of an entry with the space below it.
+constexpr int itemStep = 20;
 
 // The code of a row as the list text carries it: text without the padding, numbers in decimal.
 std::string codeAt(data::DataSet& dataSet, int recNo, const data::Field& field) {
@@ -53,10 +58,17 @@ TfrmPesquisaLista::TfrmPesquisaLista(data::DataSet& dataSet, const std::string& 
         box.setParent(&scbItens);
         box.setCaption(caption);
         box.setBounds({ 4, top, 340, 17 });
-        top += 20;
+        top += itemStep;
         box.setChecked(std::find(chosenCodes.begin(), chosenCodes.end(), code) != chosenCodes.end());
         box.onClick = [this](ui::Control& sender) {
             itemClicked(static_cast<ui::CheckBox&>(sender));
+        };
+        const std::size_t index = m_items.size();
+        box.onKeyDown = [this, index](ui::Control&, int& pressed, ui::ShiftState) {
+            itemKeyDown(index, pressed);
+        };
+        box.onKeyPress = [this, index](ui::Control&, char32_t& ch) {
+            itemKeyPress(index, ch);
         };
         m_items.push_back({ &box, std::move(code) });
     }
@@ -77,10 +89,12 @@ TfrmPesquisaLista::TfrmPesquisaLista(data::DataSet& dataSet, const std::string& 
     btnOk.setParent(this);
     btnOk.setCaption("&OK");
     btnOk.setModalResult(ui::ModalResult::Ok);
+    btnOk.setDefault(true);
     btnOk.setBounds({ 222, 248, 75, 25 });
     btnCancelar.setParent(this);
     btnCancelar.setCaption("&Cancelar");
     btnCancelar.setModalResult(ui::ModalResult::Cancel);
+    btnCancelar.setCancel(true);
     btnCancelar.setBounds({ 301, 248, 75, 25 });
     // The frame is counted in the bounds (16 x 39): 8 pixels stay around the controls.
     setBounds({ 0, 0, 400, 320 });
@@ -100,6 +114,85 @@ void TfrmPesquisaLista::checkAll(bool checked) {
     for (const Item& item : m_items)
         item.box->setChecked(checked);
     m_updating = false;
+}
+
+void TfrmPesquisaLista::itemKeyDown(std::size_t index, int& key) {
+    // The entries a page holds: those the scroll box shows at once.
+    const std::size_t page =
+        std::max<std::size_t>(1, static_cast<std::size_t>(scbItens.bounds().height / itemStep));
+    const std::size_t last = m_items.size() - 1;
+    std::size_t target = index;
+    switch (key) {
+    case ui::Key::Up:
+        target = index == 0 ? 0 : index - 1;
+        break;
+    case ui::Key::Down:
+        target = std::min(last, index + 1);
+        break;
+    case ui::Key::PageUp:
+        target = index < page ? 0 : index - page;
+        break;
+    case ui::Key::PageDown:
+        target = std::min(last, index + page);
+        break;
+    case ui::Key::Home:
+        target = 0;
+        break;
+    case ui::Key::End:
+        target = last;
+        break;
+    default:
+        return;
+    }
+    key = ui::Key::None;
+    m_typed.clear();
+    focusEntry(target);
+}
+
+void TfrmPesquisaLista::itemKeyPress(std::size_t index, char32_t& ch) {
+    const bool findsEntry = (ch >= U'0' && ch <= U'9') || (ch >= U'a' && ch <= U'z') ||
+                            (ch >= U'A' && ch <= U'Z') ||
+                            (ch >= 0xC0 && ch <= 0xFF && ch != 0xD7 && ch != 0xF7);
+    if (!findsEntry)
+        return;
+    const std::string letter = ui::toUtf8(ch);
+    ch = 0;
+    if (m_typedAt != index)
+        m_typed.clear();
+    // The letters typed so far, continued: the focused entry may still be the one; a letter that no
+    // entry continues starts a new search from the next entry.
+    std::optional<std::size_t> found = m_typed.empty() ? std::nullopt : findEntry(index, m_typed + letter);
+    if (found) {
+        m_typed += letter;
+    } else {
+        m_typed = letter;
+        found = findEntry((index + 1) % m_items.size(), m_typed);
+    }
+    if (found)
+        focusEntry(*found);
+    m_typedAt = found ? *found : index;
+    if (!found)
+        m_typed.clear();
+}
+
+std::optional<std::size_t> TfrmPesquisaLista::findEntry(std::size_t from, const std::string& typed) const {
+    for (std::size_t step = 0; step < m_items.size(); ++step) {
+        const std::size_t index = (from + step) % m_items.size();
+        const Item& item = m_items[index];
+        if (detail::startsWithIgnoringCase(item.code, typed))
+            return index;
+        const std::string& caption = item.box->caption();
+        for (std::size_t part = caption.find(" - "); part != std::string::npos;
+             part = caption.find(" - ", part + 3)) {
+            if (detail::startsWithIgnoringCase(std::string_view(caption).substr(part + 3), typed))
+                return index;
+        }
+    }
+    return std::nullopt;
+}
+
+void TfrmPesquisaLista::focusEntry(std::size_t index) {
+    m_items[index].box->setFocus();
 }
 
 void TfrmPesquisaLista::itemClicked(ui::CheckBox& box) {

@@ -48,6 +48,7 @@ TfrmProcura::TfrmProcura(data::DataSet& dataSet)
 
     btnOk.setParent(this);
     btnOk.setCaption("&OK");
+    btnOk.setDefault(true);
     btnOk.setBounds({ 182, top, 75, 25 });
     btnOk.onClick = [this](ui::Control&) {
         btnOkClick();
@@ -55,6 +56,7 @@ TfrmProcura::TfrmProcura(data::DataSet& dataSet)
     btnCancelar.setParent(this);
     btnCancelar.setCaption("&Cancelar");
     btnCancelar.setModalResult(ui::ModalResult::Cancel);
+    btnCancelar.setCancel(true);
     btnCancelar.setBounds({ 261, top, 75, 25 });
     // The frame is counted in the bounds (16 x 39): 8 pixels stay around the controls.
     setBounds({ 0, 0, 360, top + 72 });

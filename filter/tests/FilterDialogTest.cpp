@@ -4,6 +4,8 @@
 #include "toolkit/ui/Key.h"
 #include "toolkit/ui/ModalResult.h"
 
+#include <algorithm>
+
 namespace pqv::filter::test {
 namespace {
 
@@ -218,6 +220,46 @@ TEST_F(FilterDialog, TheCloseBoxAndEscapeCancel) {
     expectSameFilter(filtro, before);
     EXPECT_FALSE(unit.boIdCriado);
     EXPECT_EQ(app.findComponent("frmFiltroPesqSatisf"), nullptr);
+}
+
+TEST_F(FilterDialog, TheKeyboardFinishesTheDialogTabReachingConfirmAndCancel) {
+    filtro = surveyDefaults();
+    // Tab goes round every control once, the commands at the end, and comes back to the first.
+    std::vector<std::string> visited;
+    EXPECT_EQ(runDialog([&](TfrmFiltroPesqSatisf& d) {
+                  const std::string first = focusedName(d);
+                  for (int i = 0; i < 40; ++i) {
+                      visited.push_back(focusedName(d));
+                      user.pressKey(ui::Key::Tab);
+                      if (focusedName(d) == first)
+                          break;
+                  }
+                  user.pressKey(ui::Key::Escape);
+              }),
+              ui::ModalResult::Cancel);
+    ASSERT_GE(visited.size(), 4u);
+    const std::vector<std::string> commands(visited.end() - 4, visited.end());
+    EXPECT_EQ(commands,
+              (std::vector<std::string> { "sbtConfirma", "sbtCancel", "btfSaveOpc", "btfLoadOpc" }));
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), "chbFechada"), 1);
+
+    // Enter in a criterion confirms what was typed; Enter on the focused Cancel cancels.
+    EXPECT_EQ(runDialog([&](TfrmFiltroPesqSatisf& d) {
+                  user.click(d.chbFechada);
+                  user.pressKey(d.chbPendente, ui::Key::Return);
+              }),
+              ui::ModalResult::Ok);
+    EXPECT_TRUE(filtro.Fechada);
+    EXPECT_TRUE(messageTexts().empty());
+    const module::TFiltro confirmed = filtro;
+    EXPECT_EQ(runDialog([&](TfrmFiltroPesqSatisf& d) {
+                  user.click(d.chbFechada);
+                  user.focus(d.sbtCancel);
+                  EXPECT_EQ(focusedName(d), "sbtCancel");
+                  user.pressKey(ui::Key::Return);
+              }),
+              ui::ModalResult::Cancel);
+    expectSameFilter(filtro, confirmed);
 }
 
 // A bad entry: one error message, the focus where it says, the dialog still open and the record as it

@@ -55,7 +55,7 @@ protected:
     void answerLoad(int index) {
         backend.queueModal([this, index](ui::Form& form) {
             auto& options = static_cast<framework::TfrmOpcoesFiltro&>(form);
-            user.click(*options.findComponent<ui::Control>("rbtOpcao" + std::to_string(index)));
+            user.selectCell(options.dbgOpcoes, index - 1, 0);
             user.click(options.btnOk);
         });
     }

@@ -7,8 +7,11 @@
 #include "TestTables.h"
 #include "toolkit/data/DataSource.h"
 #include "toolkit/ui/CheckBox.h"
+#include "toolkit/ui/Key.h"
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace pqv::framework {
 namespace {
@@ -114,6 +117,96 @@ TEST_F(PesquisaListaTest, ASingleChoiceKeepsOneRowChecked) {
         },
         true);
     EXPECT_EQ(list, "03");
+}
+
+// 320 clients, coded 001 to 320, of eight kinds in turn ("Buffet 001", "Colégio 002", ...).
+void loadClients(data::DataSet& clients) {
+    static const char* const kinds[] = { "Buffet", "Colégio",   "Condomínio",  "Hotel",
+                                         "Igreja", "Instituto", "Laboratório", "Óptica" };
+    clients.addField("CDCLIENTE", data::FieldType::Text, 3);
+    clients.addField("NMFANTCLIE", data::FieldType::Text, 50);
+    clients.createDataSet();
+    for (int i = 1; i <= 320; ++i) {
+        char code[4];
+        std::snprintf(code, sizeof code, "%03d", i);
+        clients.append();
+        clients.fieldByName("CDCLIENTE").setAsString(code);
+        clients.fieldByName("NMFANTCLIE").setAsString(std::string(kinds[(i - 1) % 8]) + " " + code);
+        clients.post();
+    }
+    clients.first();
+}
+
+TEST_F(PesquisaListaTest, AmongManyEntriesTheArrowsMoveAndTypedLettersFindOne) {
+    data::DataSet clients { "qryCliente" };
+    loadClients(clients);
+    data::DataSource source { &clients };
+    std::string list;
+    backend.queueModal([&](ui::Form& form) {
+        auto& picker = static_cast<TfrmPesquisaLista&>(form);
+        auto focusedEntry = [&] {
+            for (int i = 0; i < picker.itemCount(); ++i) {
+                if (picker.activeControl() == &picker.item(i))
+                    return picker.item(i).caption();
+            }
+            return std::string("nenhuma entrada");
+        };
+        ASSERT_EQ(picker.itemCount(), 320);
+        EXPECT_EQ(focusedEntry(), "001 - Buffet 001");
+        struct Step {
+            const char* keys; // typed text, or a key name after '#'
+            const char* entry;
+        };
+        const Step steps[] = {
+            { "#Down", "002 - Colégio 002" },
+            { "#End", "320 - Óptica 320" },
+            { "#Home", "001 - Buffet 001" },
+            { "#PageDown", "012 - Hotel 012" }, // a page: the eleven entries the box shows
+            { "#Up", "011 - Condomínio 011" },
+            { "#PageUp", "001 - Buffet 001" },
+            { "h", "004 - Hotel 004" },      // the first letter finds the next entry with it
+            { "h", "012 - Hotel 012" },      // again: the one after
+            { "co", "018 - Colégio 018" },   // letters add up
+            { "n", "019 - Condomínio 019" }, // "con": the next that continues them
+            { "257", "257 - Buffet 257" },   // a code
+            { "ó", "264 - Óptica 264" },
+            { "x", "264 - Óptica 264" }, // nothing starts with it: the focus stays
+            { "i", "269 - Igreja 269" },
+        };
+        for (const Step& step : steps) {
+            if (step.keys[0] == '#')
+                user.pressKey(step.keys[1] == 'D'                     ? ui::Key::Down
+                              : step.keys[1] == 'E'                   ? ui::Key::End
+                              : step.keys[1] == 'H'                   ? ui::Key::Home
+                              : step.keys[1] == 'U'                   ? ui::Key::Up
+                              : std::string(step.keys) == "#PageDown" ? ui::Key::PageDown
+                                                                      : ui::Key::PageUp);
+            else
+                user.typeText(step.keys);
+            EXPECT_EQ(focusedEntry(), step.entry) << step.keys;
+        }
+        user.pressKey(ui::Key::Space); // checks the entry found
+        user.pressKey(ui::Key::Return);
+    });
+    bool confirmed = false;
+    app.dispatch([&] { confirmed = PesquisaLista(source, "CDCLIENTE", "Cliente", false, list); });
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(list, "269");
+    EXPECT_TRUE(messageTexts().empty());
+}
+
+TEST_F(PesquisaListaTest, EnterConfirmsAndEscapeCancels) {
+    std::string list = "02";
+    EXPECT_TRUE(pick(list, [&](TfrmPesquisaLista& form) {
+        user.click(item(form, 3));
+        user.pressKey(ui::Key::Return);
+    }));
+    EXPECT_EQ(list, "02,03");
+    EXPECT_FALSE(pick(list, [&](TfrmPesquisaLista& form) {
+        user.click(item(form, 1));
+        user.pressKey(ui::Key::Escape);
+    }));
+    EXPECT_EQ(list, "02,03");
 }
 
 TEST_F(PesquisaListaTest, TheDialogIsGoneAfterThePick) {

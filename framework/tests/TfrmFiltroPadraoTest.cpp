@@ -75,7 +75,7 @@ protected:
     void answerLoad(int index) {
         backend.queueModal([this, index](ui::Form& form) {
             auto& options = static_cast<TfrmOpcoesFiltro&>(form);
-            user.click(*options.findComponent<ui::Control>("rbtOpcao" + std::to_string(index)));
+            user.selectCell(options.dbgOpcoes, index - 1, 0);
             user.click(options.btnOk);
         });
     }
@@ -151,7 +151,7 @@ TEST_F(FilterDialogTest, SavingUnderASavedNameAsksBeforeReplacing) {
         d.stCliente = "0002";
         backend.queueModal([&](ui::Form& form) {
             auto& options = static_cast<TfrmOpcoesFiltro&>(form);
-            user.click(*options.findComponent<ui::Control>("rbtOpcao1"));
+            user.selectCell(options.dbgOpcoes, 0, 0);
             EXPECT_EQ(options.edtNome.text(), "Lista");
             backend.queueAnswer("Não");
             user.click(options.btnOk);

@@ -44,6 +44,8 @@ void ControlView::setWidget(QWidget* widget) {
     m_widget->setObjectName(toQString(m_control.name()));
     if (!m_control.acceptsFocus())
         m_widget->setFocusPolicy(Qt::NoFocus);
+    else if (!m_control.focusOnClick())
+        m_widget->setFocusPolicy(Qt::TabFocus);
     else
         m_widget->setFocusPolicy(Qt::ClickFocus);
 }
@@ -217,7 +219,7 @@ void ControlView::syncAppearance() {
 }
 
 bool ControlView::mousePressed(QWidget*, QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton || !m_control.acceptsFocus())
+    if (event.button() != Qt::LeftButton || !m_control.focusOnClick())
         return false;
     return !takeFocus();
 }

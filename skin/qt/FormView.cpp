@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -343,6 +344,11 @@ void FormView::syncFocus() {
     if (!target || target->hasFocus())
         return;
     target->setFocus(Qt::OtherFocusReason);
+    // A control scrolled out of sight comes into view with the focus, as an entry of a list does.
+    for (QWidget* outer = target->parentWidget(); outer; outer = outer->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(outer))
+            area->ensureWidgetVisible(target);
+    }
 }
 
 void FormView::menuChanged() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/ui/Control.h"
+#include "toolkit/ui/DialogCommand.h"
 
 namespace pqv::ui {
 
@@ -8,24 +9,22 @@ namespace pqv::ui {
 // clicked, before onClick runs, so that a button closes a modal form.
 //
 // On its form, Enter presses the focused button, or else the default button; Escape presses the cancel
-// button (see Form::dialogKey).
-class Button : public Control {
+// button (see Form::dialogKey). Space presses the focused button.
+class Button : public Control, public DialogCommand {
 public:
     bool acceptsFocus() const override { return true; }
 
     int modalResult() const { return m_modalResult; }
     void setModalResult(int result) { m_modalResult = result; }
-    bool isDefault() const { return m_default; }
-    void setDefault(bool isDefault);
-    bool isCancel() const { return m_cancel; }
-    void setCancel(bool isCancel) { m_cancel = isCancel; }
 
     void click() override;
 
+protected:
+    void keyPress(char32_t& ch) override;
+    void roleChanged() override { notifyChanged(ControlChange::Appearance); }
+
 private:
     int m_modalResult = 0;
-    bool m_default = false;
-    bool m_cancel = false;
 };
 
 } // namespace pqv::ui

@@ -76,6 +76,9 @@ public:
     // Whether this kind of control takes the keyboard focus at all (edits, buttons, grids do; labels,
     // panels and flat buttons do not).
     virtual bool acceptsFocus() const { return false; }
+    // Whether a click gives the control the focus first (by default when it takes the focus at all; a
+    // speed button reached with Tab leaves the focus where it is when clicked).
+    virtual bool focusOnClick() const { return acceptsFocus(); }
     // Whether Tab goes to the control instead of moving the focus to the next control.
     virtual bool wantsTab() const { return false; }
     // Whether Enter or Escape (`key`) goes to the control itself instead of pressing the form's default

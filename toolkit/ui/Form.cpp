@@ -2,7 +2,7 @@
 
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/Backend.h"
-#include "toolkit/ui/Button.h"
+#include "toolkit/ui/DialogCommand.h"
 #include "toolkit/ui/FormWatch.h"
 #include "toolkit/ui/Key.h"
 #include "toolkit/ui/ModalResult.h"
@@ -108,13 +108,13 @@ void Form::selectFirst() {
 
 namespace {
 
-// The first button of the form, in tab order, that can be pressed and has the property.
-Button* findButton(const Control& parent, bool (Button::*property)() const) {
+// The first command of the form, in tab order, that can be pressed and has the role.
+Control* findCommand(const Control& parent, bool (DialogCommand::*role)() const) {
     for (Control* child : parent.childrenInTabOrder()) {
-        if (auto* button = dynamic_cast<Button*>(child);
-            button && (button->*property)() && button->isEnabledInTree() && button->isVisibleInTree())
-            return button;
-        if (Button* inside = findButton(*child, property))
+        if (auto* command = dynamic_cast<DialogCommand*>(child);
+            command && (command->*role)() && child->isEnabledInTree() && child->isVisibleInTree())
+            return child;
+        if (Control* inside = findCommand(*child, role))
             return inside;
     }
     return nullptr;
@@ -124,17 +124,17 @@ Button* findButton(const Control& parent, bool (Button::*property)() const) {
 
 bool Form::dialogKey(int key) {
     if (key == Key::Return) {
-        auto* focusedButton = dynamic_cast<Button*>(m_activeControl);
-        Button* button = focusedButton ? focusedButton : findButton(*this, &Button::isDefault);
-        if (!button)
+        Control* focusedCommand = dynamic_cast<DialogCommand*>(m_activeControl) ? m_activeControl : nullptr;
+        Control* command = focusedCommand ? focusedCommand : findCommand(*this, &DialogCommand::isDefault);
+        if (!command)
             return false;
-        button->click();
+        command->click();
         return true;
     }
     if (key != Key::Escape)
         return false;
-    if (Button* button = findButton(*this, &Button::isCancel)) {
-        button->click();
+    if (Control* command = findCommand(*this, &DialogCommand::isCancel)) {
+        command->click();
         return true;
     }
     if (!m_modal)

@@ -119,7 +119,7 @@ void UserInput::click(Control& control) {
     m_application.dispatch([&] {
         if (!reachable(control))
             return;
-        if (control.acceptsFocus()) {
+        if (control.focusOnClick()) {
             if (!bringToFocus(control))
                 return;
         } else if (control.form() != m_application.activeForm()) {
@@ -131,7 +131,7 @@ void UserInput::click(Control& control) {
 
 void UserInput::doubleClick(Control& control) {
     m_application.dispatch([&] {
-        if (!reachable(control) || (control.acceptsFocus() && !control.focused()))
+        if (!reachable(control) || (control.focusOnClick() && !control.focused()))
             return;
         if (control.onDblClick)
             control.onDblClick(control);

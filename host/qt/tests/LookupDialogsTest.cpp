@@ -1,6 +1,7 @@
 // The framework's lookup and picker dialogs on real widgets: a close box only, room around the
 // controls, and the mouse and keys a user tries on the lookup's grid.
 #include "framework/TfrmBtnPesquisa.h"
+#include "framework/TfrmOpcoesFiltro.h"
 #include "framework/TfrmPesquisaLista.h"
 #include "framework/TfrmProcura.h"
 
@@ -13,9 +14,14 @@
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/ModalResult.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +128,67 @@ TEST_F(LookupDialogsTest, LookupGridPagesWithTheRowsItShowsPicksOnDoubleClickAnd
     settle();
     EXPECT_EQ(branches.recNo(), 3);
     EXPECT_EQ(lookup.modalResult(), ui::ModalResult::Ok);
+}
+
+TEST_F(LookupDialogsTest, APickerOfManyEntriesFindsOneByItsLettersAndScrollsItIntoView) {
+    data::DataSet clients { "qryCliente" };
+    clients.addField("CDCLIENTE", data::FieldType::Text, 3);
+    clients.addField("NMFANTCLIE", data::FieldType::Text, 50);
+    clients.createDataSet();
+    for (int i = 1; i <= 320; ++i) {
+        clients.append();
+        clients.fieldByName("CDCLIENTE").setAsString(QString::number(i).rightJustified(3, '0').toStdString());
+        clients.fieldByName("NMFANTCLIE").setAsString((i == 300 ? "Hotel " : "Buffet ") + std::to_string(i));
+        clients.post();
+    }
+    auto& list = app.createForm<framework::TfrmPesquisaLista>("frmPesquisaLista", clients, "CDCLIENTE",
+                                                              "Cliente", false, std::vector<std::string> {});
+    shown(list);
+    QWidget* first = skin.widgetOf(list.item(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    auto* area = qobject_cast<QScrollArea*>(skin.widgetOf(list.scbItens));
+    ASSERT_NE(area, nullptr);
+
+    // Typed on the real widgets: the letters find the entry, which comes into view with the focus.
+    QTest::keyClicks(first, QStringLiteral("ho"));
+    settle();
+    EXPECT_TRUE(list.item(299).focused());
+    QWidget* found = skin.widgetOf(list.item(299));
+    EXPECT_EQ(QApplication::focusWidget(), found);
+    const QRect shownPart = area->viewport()->rect();
+    EXPECT_TRUE(shownPart.contains(QRect(found->mapTo(area->viewport(), QPoint(0, 0)), found->size())))
+        << "the entry found is out of sight";
+    QTest::keyClick(found, Qt::Key_Down);
+    settle();
+    EXPECT_TRUE(list.item(300).focused());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(list.item(300).checked());
+}
+
+TEST_F(LookupDialogsTest, LoadingOptionsAClickAnywhereOnASavedSetsRowChoosesIt) {
+    auto& options = app.createForm<framework::TfrmOpcoesFiltro>(
+        "frmOpcoesFiltro", framework::TfrmOpcoesFiltro::Purpose::Load,
+        std::vector<std::string> { "Semana", "Mês corrente", "Clientes de eventos" });
+    QWidget& window = shown(options);
+    expectMargins(options, window);
+    auto* view = dynamic_cast<skin::GridView*>(skin.viewOf(options.dbgOpcoes));
+    ASSERT_NE(view, nullptr);
+    QTableView* table = view->table();
+    EXPECT_EQ(options.edtNome.text(), "Semana");
+    // On the name, at the right end of the row: either way the row is the one chosen.
+    for (const auto& [row, x] : { std::pair { 2, 20 }, std::pair { 1, 250 } }) {
+        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          QPoint(std::min(x, cell.right() - 2), cell.center().y()));
+        settle();
+        EXPECT_EQ(options.edtNome.text(), row == 2 ? "Clientes de eventos" : "Mês corrente") << row;
+    }
+    QTest::keyClick(table, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(options.modalResult(), ui::ModalResult::Ok);
+    EXPECT_EQ(options.chosenName(), "Mês corrente");
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "toolkit/ui/MaskEdit.h"
 #include "toolkit/ui/Memo.h"
 #include "toolkit/ui/ModalResult.h"
+#include "toolkit/ui/Panel.h"
+#include "toolkit/ui/SpeedButton.h"
 
 #include <functional>
 
@@ -157,6 +159,96 @@ TEST_F(DialogKeysTest, AFormThatIsNotModalStaysOpenOnEscapeWithoutCancelButton) 
     EXPECT_TRUE(form.visible());
     user.pressKey(form.edtValor, Key::Return);
     EXPECT_EQ(form.trace, (std::vector<std::string> { "edtValor.Escape", "btnOk" }));
+}
+
+// A dialog whose commands are speed buttons on a panel at its right, as the filter dialogs have them.
+class CommandPanelDialog : public Form {
+public:
+    Edit& edtPrimeiro = create<Edit>("edtPrimeiro");
+    Edit& edtSegundo = create<Edit>("edtSegundo");
+    Panel& panComandos = create<Panel>("panComandos");
+    SpeedButton& sbtConfirma = create<SpeedButton>("sbtConfirma");
+    SpeedButton& sbtCancel = create<SpeedButton>("sbtCancel");
+    std::vector<std::string> trace;
+
+    CommandPanelDialog() {
+        setFormStyle(FormStyle::Dialog);
+        panComandos.setParent(this);
+        edtPrimeiro.setParent(this);
+        edtSegundo.setParent(this);
+        panComandos.setTabOrder(2);
+        for (SpeedButton* button : { &sbtConfirma, &sbtCancel }) {
+            button->setParent(&panComandos);
+            button->setTabFocus(true);
+            button->onClick = [this](Control& c) {
+                trace.push_back(c.name() + (focused(c) ? " (focado)" : ""));
+                if (&c == &sbtConfirma)
+                    setModalResult(ModalResult::Ok);
+                else
+                    close();
+            };
+        }
+        sbtConfirma.setDefault(true);
+        sbtCancel.setCancel(true);
+        edtPrimeiro.onExit = [this](Control& c) {
+            trace.push_back(c.name() + ".exit");
+        };
+    }
+    bool focused(const Control& c) const { return activeControl() == &c; }
+};
+
+TEST_F(DialogKeysTest, SpeedButtonsOfACommandPanelAreReachedWithTabAndAreTheDefaultAndCancelCommands) {
+    using Trace = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(UserInput&, CommandPanelDialog&)> steps;
+        int result;
+        Trace trace;
+    };
+    const std::vector<Case> cases {
+        { "Enter in a criterion presses the default command",
+          [](UserInput& u, CommandPanelDialog& d) { u.pressKey(d.edtSegundo, Key::Return); }, ModalResult::Ok,
+          Trace { "edtPrimeiro.exit", "sbtConfirma" } },
+        { "Escape presses the cancel command",
+          [](UserInput& u, CommandPanelDialog& d) { u.pressKey(d.edtPrimeiro, Key::Escape); },
+          ModalResult::Cancel, Trace { "sbtCancel" } },
+        { "Tab goes on from the criteria to the commands, Enter presses the focused one",
+          [](UserInput& u, CommandPanelDialog& d) {
+              u.focus(d.edtSegundo);
+              u.pressKey(Key::Tab);
+              EXPECT_TRUE(d.focused(d.sbtConfirma));
+              u.pressKey(Key::Tab);
+              EXPECT_TRUE(d.focused(d.sbtCancel));
+              u.pressKey(Key::Return);
+          },
+          ModalResult::Cancel, Trace { "edtPrimeiro.exit", "sbtCancel (focado)" } },
+        { "Space presses the focused command",
+          [](UserInput& u, CommandPanelDialog& d) {
+              u.focus(d.edtSegundo);
+              u.pressKey(Key::Tab);
+              u.pressKey(Key::Space);
+          },
+          ModalResult::Ok, Trace { "edtPrimeiro.exit", "sbtConfirma (focado)" } },
+        { "a click leaves the focus where it is",
+          [](UserInput& u, CommandPanelDialog& d) {
+              u.click(d.sbtConfirma);
+              EXPECT_TRUE(d.focused(d.edtPrimeiro));
+          },
+          ModalResult::Ok, Trace { "sbtConfirma" } },
+    };
+    for (const Case& c : cases) {
+        CommandPanelDialog& dialog = app.createForm<CommandPanelDialog>("frmComandos");
+        backend.queueModal([&](Form&) {
+            c.steps(user, dialog);
+            if (dialog.visible() && !dialog.modalFinished())
+                user.closeForm(dialog);
+        });
+        int result = 0;
+        app.dispatch([&] { result = dialog.showModal(); });
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(dialog.trace, c.trace) << c.what;
+        app.destroyComponent(dialog);
+    }
 }
 
 } // namespace
