@@ -14,7 +14,8 @@
 
 namespace pqv::host {
 
-int runScript(HostSession& session, const std::filesystem::path& script) {
+int runScript(HostSession& session, const std::filesystem::path& script,
+              const std::function<void(ui::ScenarioRunner&)>& addSteps) {
     const ui::ScenarioScript scenario = ui::ScenarioScript::load(script.string());
     ui::HeadlessBackend backend;
     ui::Application application(backend);
@@ -38,6 +39,8 @@ int runScript(HostSession& session, const std::filesystem::path& script) {
     // The calls that reach the server, and what another session reads from its store.
     ScriptCalls calls(runner);
     addOtherSessionStep(runner, [&calls](rpc::Variant value) { calls.setResult(std::move(value)); });
+    if (addSteps)
+        addSteps(runner);
     const ui::ScenarioResult result = runner.run(scenario);
     if (!result.passed) {
         std::cerr << result.message << '\n';

@@ -1,4 +1,5 @@
 #include "appserver/tests/support/PostgresCluster.h"
+#include "appserver/tests/support/FreePort.h"
 
 #include <pqxx/pqxx>
 
@@ -48,24 +49,6 @@ Account clusterAccount() {
     account.uid = entry->pw_uid;
     account.gid = entry->pw_gid;
     return account;
-}
-
-int freeLoopbackPort() {
-    const int socketHandle = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (socketHandle < 0)
-        throw std::runtime_error("cannot open a socket to find a free port");
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (::bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(socketHandle, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(socketHandle);
-        throw std::runtime_error("cannot bind a loopback socket to find a free port");
-    }
-    ::close(socketHandle);
-    return ntohs(address.sin_port);
 }
 
 // Starts a program as the cluster's account with its output in a log file; the child gets SIGKILL if
