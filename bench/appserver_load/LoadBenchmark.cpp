@@ -75,22 +75,6 @@ const char* const upsertSql =
     " CDRESPINSPEC = excluded.CDRESPINSPEC, TXRESPINSAUD = excluded.TXRESPINSAUD,"
     " CDOPERADOR = excluded.CDOPERADOR, DTRESPINSAUD = excluded.DTRESPINSAUD";
 
-// The server program over a store, with its default settings, and the operator's secret.
-struct Served {
-    Served(const std::string& database, std::string secret)
-        : log(std::fopen("/dev/null", "w")) {
-        ServerOptions options;
-        options.database = database;
-        options.listenPort = 0;
-        program = std::make_unique<ServerProgram>(options, log);
-        program->initialize();
-        endpoint = { program->start(), std::move(secret) };
-    }
-    CallLog log;
-    std::unique_ptr<ServerProgram> program;
-    Endpoint endpoint;
-};
-
 std::string addOperator(Store& store) {
     const std::string secret = SessionSecret::generate();
     store.saveOperator({ benchOperator, "Medições", SessionSecret::hash(secret) });

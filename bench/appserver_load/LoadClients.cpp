@@ -27,6 +27,16 @@ std::unique_ptr<rpc::Client> connect(const Endpoint& endpoint) {
     return client;
 }
 
+Served::Served(const std::string& database, std::string secret)
+    : log(std::fopen("/dev/null", "w")) {
+    ServerOptions options;
+    options.database = database;
+    options.listenPort = 0;
+    program = std::make_unique<ServerProgram>(options, log);
+    program->initialize();
+    endpoint = { program->start(), std::move(secret) };
+}
+
 AnswerSaver::AnswerSaver(const Endpoint& endpoint, Store& store, const Quote& quote)
     : m_client(connect(endpoint)) {
     const Indicator indicator = DemoCatalog::generate().indicators.front();

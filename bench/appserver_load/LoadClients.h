@@ -2,6 +2,8 @@
 
 #include "appserver/model/Quote.h"
 #include "appserver/model/SurveyItem.h"
+#include "appserver/program/ServerProgram.h"
+#include "appserver/remote/CallLog.h"
 #include "appserver/store/Store.h"
 
 #include "rpc/Client.h"
@@ -25,6 +27,15 @@ struct Endpoint {
 };
 
 std::unique_ptr<rpc::Client> connect(const Endpoint& endpoint);
+
+// The server program over a store, with its default settings, on a free loopback port, its log
+// discarded; and the operator's secret.
+struct Served {
+    Served(const std::string& database, std::string secret);
+    appserver::CallLog log;
+    std::unique_ptr<appserver::ServerProgram> program;
+    Endpoint endpoint;
+};
 
 // One client saving answers of the first indicator of one quote, alternating between two allowed
 // answers; each delta's original values are what the previous save stored.

@@ -9,8 +9,6 @@
 #include "LoadClients.h"
 
 #include "appserver/auth/SessionSecret.h"
-#include "appserver/program/ServerProgram.h"
-#include "appserver/remote/CallLog.h"
 #include "appserver/setup/DemoSetup.h"
 #include "appserver/store/PostgresStore.h"
 #include "appserver/tests/support/HaproxyProcess.h"
@@ -41,22 +39,6 @@ void figure(const std::string& name, double value, const std::string& reference,
     std::fflush(stdout);
 }
 
-// One server program over the store, with its default settings, on a free loopback port.
-struct Served {
-    explicit Served(const std::string& database)
-        : log(std::fopen("/dev/null", "w")) {
-        ServerOptions options;
-        options.database = database;
-        options.listenPort = 0;
-        program = std::make_unique<ServerProgram>(options, log);
-        program->initialize();
-        port = program->start();
-    }
-    CallLog log;
-    std::unique_ptr<ServerProgram> program;
-    std::uint16_t port { 0 };
-};
-
 void poolSaves() {
     testing::PostgresCluster cluster(testing::PostgresCluster::Durability::Full);
     const std::string address = cluster.createDatabase("pool");
@@ -67,16 +49,15 @@ void poolSaves() {
     const std::string secret = SessionSecret::generate();
     setup.saveOperator({ benchOperator, "Medições", SessionSecret::hash(secret) });
 
-    Served first(address), second(address);
-    const testing::HaproxyProcess balancer({ first.port, second.port });
+    const Served first(address, secret), second(address, secret);
+    const testing::HaproxyProcess balancer({ first.endpoint.port, second.endpoint.port });
     const auto quotes = openQuotes(setup, 2 * clients);
     std::vector<std::unique_ptr<AnswerSaver>> balanced, straight;
     for (int i = 0; i < clients; ++i) {
         balanced.push_back(std::make_unique<AnswerSaver>(Endpoint { balancer.port(), secret }, setup,
                                                          quotes[static_cast<std::size_t>(i)]));
-        straight.push_back(
-            std::make_unique<AnswerSaver>(Endpoint { i % 2 == 0 ? first.port : second.port, secret }, setup,
-                                          quotes[static_cast<std::size_t>(clients + i)]));
+        straight.push_back(std::make_unique<AnswerSaver>(i % 2 == 0 ? first.endpoint : second.endpoint, setup,
+                                                         quotes[static_cast<std::size_t>(clients + i)]));
     }
     const auto states = balancer.servers();
     std::printf("HAProxy gave the %d balanced clients %ld and %ld connections\n", clients,
