@@ -196,6 +196,7 @@ void Server::start() {
     running->context->methods = m_methods;
     running->context->authenticate = onAuthenticate;
     running->context->callFinished = onCallFinished;
+    running->context->sessionRefused = onSessionRefused;
     running->context->connectionFailed = onConnectionError;
     running->context->throttle = std::make_unique<SessionThrottle>(m_settings.sessionThrottle);
     if (m_settings.callThreads > 0) {

@@ -3,6 +3,7 @@
 #include "CallReport.h"
 #include "MethodRegistry.h"
 #include "ServerSettings.h"
+#include "SessionRefusal.h"
 #include "SessionVerdict.h"
 
 #include <cstddef>
@@ -35,6 +36,8 @@ public:
     std::function<SessionVerdict(const std::string& operatorCode, const std::string& secret)> onAuthenticate;
     // After every call, for the log; gets no argument values.
     std::function<void(const CallReport& report)> onCallFinished;
+    // After every refused session start, however it was refused. Optional.
+    std::function<void(const SessionRefusal& refusal)> onSessionRefused;
     // When a connection is closed because of what its peer sent, or for being idle.
     std::function<void(const std::string& peer, const std::string& error)> onConnectionError;
 

@@ -285,15 +285,17 @@ void ServerConnection::resume(AfterSend after) {
 }
 
 std::optional<ServerConnection::AfterSend> ServerConnection::handleSessionStart(Message& message) {
+    // The peer's address without its port: what a guesser cannot change by connecting again.
+    const std::string address = m_peer.substr(0, m_peer.rfind(':'));
     if (message.objectName() != m_context->settings.objectName) {
         encode(Message::sessionRefused("Objeto desconhecido no servidor de aplicação: \"" +
                                        excerpt(message.objectName()) + "\"."));
+        reportRefusal(address, message.operatorCode(), SessionRefusal::Reason::UnknownObject);
         return AfterSend::Close;
     }
-    // The peer's address without its port: what a guesser cannot change by connecting again.
-    const std::string address = m_peer.substr(0, m_peer.rfind(':'));
     if (auto refusal = m_context->throttle->admit(message.operatorCode(), address)) {
         encode(Message::sessionRefused(*refusal));
+        reportRefusal(address, message.operatorCode(), SessionRefusal::Reason::Throttled);
         return AfterSend::Close;
     }
     // Its session start has come whole: it is no longer a silent or slow peer, and waits for its check
@@ -318,10 +320,19 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleSessionStart(
                   });
 }
 
+void ServerConnection::reportRefusal(const std::string& address, const std::string& operatorCode,
+                                     SessionRefusal::Reason reason) {
+    if (m_context->sessionRefused)
+        m_context->sessionRefused(SessionRefusal { address, operatorCode, reason });
+}
+
 ServerConnection::AfterSend ServerConnection::sessionChecked(const Message& message,
                                                              const SessionVerdict& verdict) {
     if (!verdict.accepted) {
         encode(Message::sessionRefused(verdict.refusal));
+        reportRefusal(m_peer.substr(0, m_peer.rfind(':')), message.operatorCode(),
+                      verdict.unchecked ? SessionRefusal::Reason::Unchecked
+                                        : SessionRefusal::Reason::Refused);
         return AfterSend::Close;
     }
     m_session = Session { message.objectName(), message.operatorCode(), m_peer };

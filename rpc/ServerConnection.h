@@ -71,6 +71,8 @@ private:
     std::optional<AfterSend> handleMessage(Message& message);
     std::optional<AfterSend> handleSessionStart(Message& message);
     AfterSend sessionChecked(const Message& message, const SessionVerdict& verdict);
+    void reportRefusal(const std::string& address, const std::string& operatorCode,
+                       SessionRefusal::Reason reason);
     std::optional<AfterSend> handleCall(Message& message);
     // Runs the work on the pool, or here when there is none; `done` gets its result on this connection's
     // thread and says what to do after its answer. Empty while the work runs on the pool.

@@ -3,6 +3,7 @@
 #include "CallReport.h"
 #include "MethodRegistry.h"
 #include "ServerSettings.h"
+#include "SessionRefusal.h"
 #include "SessionThrottle.h"
 #include "SessionVerdict.h"
 #include "WorkerPool.h"
@@ -31,6 +32,7 @@ struct ServerContext {
     MethodRegistry methods;
     std::function<SessionVerdict(const std::string& operatorCode, const std::string& secret)> authenticate;
     std::function<void(const CallReport&)> callFinished;
+    std::function<void(const SessionRefusal&)> sessionRefused;
     std::function<void(const std::string& peer, const std::string& error)> connectionFailed;
     // Connections taken into work and not closing yet; the cap applies to these.
     std::atomic<std::size_t> connections { 0 };

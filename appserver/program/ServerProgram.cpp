@@ -156,10 +156,11 @@ std::uint16_t ServerProgram::start() {
     const auto names = methods.names();
     m_server = std::make_unique<rpc::Server>(settings, methods);
     m_server->onAuthenticate = [this](const std::string& operatorCode, const std::string& secret) {
-        const auto verdict = m_module->authenticate(operatorCode, secret);
-        if (!verdict.accepted && !verdict.unchecked)
-            m_log.note("sessão recusada para o operador " + operatorCode);
-        return verdict;
+        return m_module->authenticate(operatorCode, secret);
+    };
+    m_refusals = std::make_unique<RefusalSummary>(m_log, RefusalSummary::Limits {});
+    m_server->onSessionRefused = [this](const rpc::SessionRefusal& refusal) {
+        m_refusals->refused(refusal);
     };
     // The methods log themselves when they run; this reports the calls refused unrun for their deadline,
     // and the calls of any other name.
@@ -183,6 +184,7 @@ std::uint16_t ServerProgram::start() {
     } catch (...) {
         // Never served: nothing to stop, nothing to log as stopped.
         m_server.reset();
+        m_refusals.reset();
         throw;
     }
     if (m_options.initDemo && m_options.hostSettings && m_options.listenPort == 0)
@@ -202,6 +204,8 @@ void ServerProgram::stop() {
     if (m_server) {
         m_server->stop();
         m_server.reset();
+        // The refusals still counted get their lines.
+        m_refusals.reset();
         m_log.note("servidor parado");
     }
 }

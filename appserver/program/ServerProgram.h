@@ -3,6 +3,7 @@
 #include "appserver/program/ServerOptions.h"
 #include "appserver/remote/CallLog.h"
 #include "appserver/remote/RdmPesqSatisf.h"
+#include "appserver/remote/RefusalSummary.h"
 #include "appserver/store/SqlStore.h"
 
 #include "rpc/Server.h"
@@ -49,6 +50,7 @@ private:
     SqlDialect m_dialect { SqlDialect::Sqlite };
     std::unique_ptr<SqlStore> m_store;
     std::unique_ptr<RdmPesqSatisf> m_module;
+    std::unique_ptr<RefusalSummary> m_refusals;
     std::unique_ptr<rpc::Server> m_server;
 };
 

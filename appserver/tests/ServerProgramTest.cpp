@@ -185,6 +185,36 @@ TEST_P(ServerProgramStoreTest, RefusalLinesEscapeBackslashesOnce) {
     EXPECT_THAT(server.output(), Not(HasSubstr("DOM\\\\\\\\ANA")));
 }
 
+// Refusals, checked or turned away for too many tries, are logged with their address and operator: the
+// first at once, the others of the interval as one count.
+TEST_P(ServerProgramStoreTest, RefusedSessionsAreLoggedWithTheirAddressAndCounted) {
+    ServerProcess server({ "--db", m_store->location(), "--listen", "127.0.0.1:0", "--init-demo",
+                           "--demo-size", "20", "--threads", "2" });
+    const std::string port =
+        server.waitForLine(std::regex("servindo pqv31400\\.rdmPesqSatisf em 127\\.0\\.0\\.1:([0-9]+)"));
+    ASSERT_FALSE(port.empty()) << server.output();
+    int throttled = 0;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        rpc::Client intruder;
+        intruder.connect("127.0.0.1", static_cast<std::uint16_t>(std::stoi(port)));
+        try {
+            intruder.startSession(RdmPesqSatisf::objectName, "INTRUSO", "adivinhado");
+        } catch (const std::runtime_error& refusal) {
+            throttled += std::string(refusal.what()).find("Muitas tentativas") != std::string::npos;
+        }
+    }
+    EXPECT_GT(throttled, 0);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    EXPECT_THAT(
+        server.output(),
+        HasSubstr("sessão recusada para o operador INTRUSO de 127.0.0.1: operador ou segredo inválido"));
+    // All 30 in one interval of 10 s, unless the machine is slow enough for them to cross into the next.
+    EXPECT_THAT(server.output(),
+                ::testing::ContainsRegex("mais [0-9]+ sessões recusadas de 127\\.0\\.0\\.1 em 10 s "
+                                         "\\(a última para o operador INTRUSO: tentativas demais, "
+                                         "não verificada\\)"));
+}
+
 TEST_P(ServerProgramStoreTest, InitOnlySetsUpAndEndsAndASecondRunKeepsTheData) {
     const auto settingsPath = m_folder / "host.conf";
     const std::vector<std::string> arguments {

@@ -74,7 +74,9 @@ TEST(StoreOutageSessionTest, SessionStartsDuringAnOutageAreNotCountedAsGuesses) 
     EXPECT_EQ(refusal, "");
     EXPECT_EQ(server.stop(SIGTERM), 0);
     EXPECT_THAT(server.output(), HasSubstr("sessão não verificada para o operador " + op));
-    EXPECT_THAT(server.output(), Not(HasSubstr("sessão recusada para o operador " + op)));
+    EXPECT_THAT(server.output(), HasSubstr("sessão recusada para o operador " + op +
+                                           " de 127.0.0.1: banco de dados inacessível, não verificada"));
+    EXPECT_THAT(server.output(), Not(HasSubstr("operador ou segredo inválido")));
 }
 
 } // namespace
