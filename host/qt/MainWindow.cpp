@@ -20,6 +20,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pqv::host {
 
@@ -61,7 +62,7 @@ MainWindow::MainWindow(skin::Skin& skin, MainWindowActions actions, QWidget* par
     m_windowCommands.push_back(
         m_windowMenu->addAction(QStringLiteral("&Cascata"), this, [this] { cascade(); }));
     m_windowCommands.push_back(
-        m_windowMenu->addAction(QStringLiteral("&Lado a lado"), m_area, &QMdiArea::tileSubWindows));
+        m_windowMenu->addAction(QStringLiteral("&Lado a lado"), this, [this] { tile(); }));
     m_windowMenu->addSeparator();
     m_windowCommands.push_back(
         m_windowMenu->addAction(QStringLiteral("&Próxima"), m_area, &QMdiArea::activateNextSubWindow));
@@ -243,6 +244,39 @@ void MainWindow::cascade() {
     }
     if (QMdiSubWindow* active = m_area->activeSubWindow())
         active->raise();
+}
+
+void MainWindow::tile() {
+    // A grid of as many columns as rows (or one more), each window in its cell; one whose minimum is larger
+    // than its cell keeps its minimum and is moved back inside the area, over its neighbour.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : openWindows()) {
+        if (!window->isMinimized())
+            windows.push_back(window);
+    }
+    if (windows.isEmpty())
+        return;
+    const QSize area = m_area->viewport()->size();
+    const int count = static_cast<int>(windows.size());
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const int rows = (count + columns - 1) / columns;
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* window = windows[i];
+        if (window->isMaximized())
+            window->showNormal();
+        const int row = i / columns;
+        // The last row's windows share its whole width.
+        const int inRow = row == rows - 1 ? count - row * columns : columns;
+        const int column = i - row * columns;
+        const QRect cell(
+            QPoint(column * area.width() / inRow, row * area.height() / rows),
+            QPoint((column + 1) * area.width() / inRow - 1, (row + 1) * area.height() / rows - 1));
+        const QSize size =
+            cell.size().expandedTo(window->minimumSize()).boundedTo(area.expandedTo(window->minimumSize()));
+        const int left = std::max(0, std::min(cell.left(), area.width() - size.width()));
+        const int top = std::max(0, std::min(cell.top(), area.height() - size.height()));
+        window->setGeometry(left, top, size.width(), size.height());
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

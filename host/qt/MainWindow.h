@@ -51,6 +51,8 @@ public:
     const std::vector<QAction*>& windowCommands() const { return m_windowCommands; }
     std::vector<QAction*> windowListActions() const;
     void cascade();
+    // Janela > Lado a lado: the open windows side by side inside the work area.
+    void tile();
     // The menu-bar actions that the active child's menu put there.
     const std::vector<QAction*>& mergedMenus() const { return m_merged; }
 

@@ -10,10 +10,12 @@
 
 #include "toolkit/ui/Application.h"
 #include "toolkit/ui/Form.h"
+#include "toolkit/ui/Label.h"
 #include "toolkit/ui/MainMenu.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -53,12 +55,13 @@ ui::WindowState modelState(Qt::WindowStates state) {
 }
 
 // How wide a bar along the top or bottom must be to show its controls whole: the placed ones up to their
-// right edge, plus those aligned to its sides.
+// right edge, plus those aligned to its sides. A placed label (a status text at the right of a panel)
+// may be cut short in a narrow window.
 int barWidth(const ui::Control& bar) {
     int placed = 0;
     int aligned = 0;
     for (const ui::Control* child : bar.children()) {
-        if (!child->visible())
+        if (!child->visible() || (child->align() == ui::Align::None && dynamic_cast<const ui::Label*>(child)))
             continue;
         const ui::Rect& b = child->bounds();
         if (child->align() == ui::Align::None)
@@ -407,17 +410,34 @@ void FormView::geometryChanged() {
         m_subWindow->setMinimumSize(client.grownBy(frame));
         if (m_subWindow->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
             return;
-        m_subWindow->setGeometry(b.left, b.top, b.width, b.height);
+        m_subWindow->setGeometry(insideWorkArea(QRect(b.left, b.top, b.width, b.height)));
         return;
     }
     m_frame->resize(std::max(1, b.width - frameWidth), std::max(1, b.height - frameHeight));
-    if (m_form.formStyle() == ui::FormStyle::Dialog) {
-        QWidget* over = m_skin.mainWindow();
-        const QRect area = over ? over->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
-        m_frame->move(area.center() - QPoint(m_frame->width() / 2, m_frame->height() / 2));
-    } else {
+    if (m_form.formStyle() == ui::FormStyle::Dialog)
+        centreDialog();
+    else
         m_frame->move(b.left, b.top);
-    }
+}
+
+void FormView::centreDialog() {
+    QWidget* over = m_skin.mainWindow();
+    const QRect area = over ? over->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
+    m_frame->move(area.center() - QPoint(m_frame->width() / 2, m_frame->height() / 2));
+}
+
+QRect FormView::insideWorkArea(const QRect& wanted) const {
+    QMdiArea* area = m_subWindow ? m_subWindow->mdiArea() : nullptr;
+    if (!area)
+        return wanted;
+    // The window at its size, never above the work area nor below its own minimum, moved back inside.
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty())
+        return wanted;
+    const QSize size = wanted.size().boundedTo(room).expandedTo(m_subWindow->minimumSize());
+    const int left = std::max(0, std::min(wanted.left(), room.width() - size.width()));
+    const int top = std::max(0, std::min(wanted.top(), room.height() - size.height()));
+    return { QPoint(left, top), size };
 }
 
 void FormView::visibleChanged() {

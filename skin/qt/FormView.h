@@ -62,6 +62,10 @@ public:
     void captionChanged();
     void visibleChanged();
     void geometryChanged();
+    // A child window's geometry brought inside the main window's work area (the rest as it is).
+    QRect insideWorkArea(const QRect& wanted) const;
+    // A dialog over the middle of the main window (of the screen without one).
+    void centreDialog();
     // Puts the Qt focus where the model's focus is.
     void syncFocus();
 

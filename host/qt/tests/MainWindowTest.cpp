@@ -153,6 +153,42 @@ public:
     ui::TabSheet& tshPadrao = create<ui::TabSheet>("tshPadrao");
 };
 
+// A screen as large as the results screen: taller than the work area at the main window's default size,
+// with a status text at the right of its branch panel and a bottom panel of observations.
+class LargeScreen : public ui::Form {
+public:
+    LargeScreen() {
+        setFormStyle(ui::FormStyle::MdiChild);
+        setCaption("Resultados da Pesquisa");
+        setBounds({ 0, 0, 980, 640 });
+        panMenu.setParent(this);
+        panMenu.setAlign(ui::Align::Top);
+        panMenu.setBounds({ 0, 0, 980, 31 });
+        panFilial.setParent(this);
+        panFilial.setAlign(ui::Align::Top);
+        panFilial.setBounds({ 0, 31, 980, 33 });
+        edtNmFilial.setParent(&panFilial);
+        edtNmFilial.setBounds({ 112, 5, 320, 21 });
+        lblSituacoes.setParent(&panFilial);
+        lblSituacoes.setCaption("Orçamentos: 494 não iniciados, 459 pendentes, 647 fechados.");
+        lblSituacoes.setBounds({ 444, 9, 520, 13 });
+        panObservacoes.setParent(this);
+        panObservacoes.setAlign(ui::Align::Bottom);
+        panObservacoes.setBounds({ 0, 400, 980, 190 });
+        pgcPadrao.setParent(this);
+        pgcPadrao.setAlign(ui::Align::Client);
+        tshPadrao.setParent(&pgcPadrao);
+        tshPadrao.setCaption("Resultados");
+    }
+    ui::Panel& panMenu = create<ui::Panel>("panMenu");
+    ui::Panel& panFilial = create<ui::Panel>("panFilial");
+    ui::Edit& edtNmFilial = create<ui::Edit>("edtNmFilial");
+    ui::Label& lblSituacoes = create<ui::Label>("lblSituacoes");
+    ui::Panel& panObservacoes = create<ui::Panel>("panObservacoes");
+    ui::PageControl& pgcPadrao = create<ui::PageControl>("pgcPadrao");
+    ui::TabSheet& tshPadrao = create<ui::TabSheet>("tshPadrao");
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     struct QtReady {
@@ -420,6 +456,31 @@ TEST_F(MainWindowTest, QuittingClosesEveryScreenThroughItsCloseHandlingAndAFaile
         EXPECT_FALSE(host.isVisible()) << way.what;
         EXPECT_EQ(quits, 1) << way.what;
     }
+}
+
+TEST_F(MainWindowTest, ScreensOpenInsideTheWorkAreaAndTileInsideIt) {
+    const QRect area(QPoint(0, 0), window.mdiArea()->viewport()->size());
+    auto& large = app.createForm<LargeScreen>("frmResultPesq");
+    app.dispatch([&] { large.show(); });
+    settle();
+    QMdiSubWindow* results = skin.viewOf(large)->subWindow();
+    ASSERT_NE(results, nullptr);
+    ASSERT_LT(area.height(), 640) << "the work area at the default size is smaller than the screen";
+    EXPECT_TRUE(area.contains(results->geometry()))
+        << "opened at " << results->geometry().width() << "x" << results->geometry().height();
+    EXPECT_EQ(results->width(), 980);
+
+    window.openScreenAction()->trigger();
+    settle();
+    window.windowCommands().at(1)->trigger(); // Janela, Lado a lado
+    settle();
+    QMdiSubWindow* surveyWindow = subWindow();
+    ASSERT_NE(surveyWindow, nullptr);
+    const QRect survey = surveyWindow->geometry();
+    EXPECT_TRUE(area.contains(results->geometry()));
+    EXPECT_TRUE(area.contains(survey));
+    EXPECT_FALSE(results->geometry().intersects(survey));
+    EXPECT_GE(results->width() + survey.width(), area.width() - 2) << "side by side, the area filled";
 }
 
 // Runs the desktop as the host program does, under the host's program name.
