@@ -106,6 +106,10 @@ std::vector<ServerOption> definitions() {
         { "tls-key", "ARQUIVO", "chave privada do certificado de --tls-cert", textOf(&O::tlsKey) },
         { "insecure-plaintext", "", "permite escutar fora do loopback sem TLS (o segredo passa em claro)",
           switchOf(&O::insecurePlaintext) },
+        { "backup", "ARQUIVO",
+          "copia o banco SQLite de --db neste arquivo enquanto outros servidores o usam, e\n"
+          "termina (PostgreSQL: pg_dump ou pg_basebackup, veja docs/operations.md)",
+          textOf(&O::backupFile), false },
         { "help", "", "mostra esta ajuda", switchOf(&O::help), false },
     };
 }

@@ -72,6 +72,13 @@ void ServerOptions::check() const {
         return;
     if (database.empty())
         throw std::invalid_argument("Falta a opção --db (sqlite:CAMINHO ou postgresql://...).");
+    if (!backupFile.empty()) {
+        if (!database.starts_with("sqlite:"))
+            throw std::invalid_argument("A opção --backup copia um banco SQLite (--db sqlite:CAMINHO); para "
+                                        "PostgreSQL use pg_dump ou pg_basebackup (docs/operations.md).");
+        if (initDemo)
+            throw std::invalid_argument("A opção --backup não vale com --init-demo.");
+    }
     if (initOnly && !initDemo)
         throw std::invalid_argument("A opção --init-only só vale com --init-demo.");
     if (secretSource && !hostSettings)

@@ -31,6 +31,8 @@ struct ServerOptions {
     std::size_t maxConnections { 256 };
     int idleTimeoutSeconds { 1800 };
     int callDeadlineSeconds { 20 };
+    // Not empty: copy the SQLite store into this file and end, without serving.
+    std::filesystem::path backupFile;
     bool help { false };
 
     // The file of --config first, then the command line, whose options win. Throws std::invalid_argument

@@ -1,4 +1,5 @@
 #include "appserver/program/ServerProgram.h"
+#include "appserver/program/StoreBackup.h"
 
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
         const ServerOptions options = ServerOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
             std::fputs(ServerOptions::usage().c_str(), stdout);
+            return 0;
+        }
+        if (!options.backupFile.empty()) {
+            std::fputs(StoreBackup::run(options).c_str(), stdout);
             return 0;
         }
         // The server's threads must not take the stop signals; this thread waits for them.

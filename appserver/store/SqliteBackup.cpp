@@ -47,6 +47,27 @@ void flushToDisk(const std::filesystem::path& path, int openFlags) {
     ::close(descriptor);
 }
 
+// A copy takes the target's name only once SQLite finds nothing wrong in it.
+void checkIntegrity(sqlite3* copy, const std::filesystem::path& source) {
+    std::string verdict;
+    const auto collect = [](void* text, int columns, char** values, char**) {
+        auto& out = *static_cast<std::string*>(text);
+        for (int i = 0; i < columns; ++i)
+            out += (out.empty() ? "" : "; ") + std::string(values[i] != nullptr ? values[i] : "");
+        return 0;
+    };
+    char* error = nullptr;
+    const int code = sqlite3_exec(copy, "PRAGMA integrity_check", collect, &verdict, &error);
+    if (code != SQLITE_OK) {
+        const std::string message = error != nullptr ? error : sqlite3_errstr(code);
+        sqlite3_free(error);
+        throw StoreError("A verificação da cópia de \"" + source.string() + "\" falhou: " + message);
+    }
+    if (verdict != "ok")
+        throw StoreError("A cópia de \"" + source.string() +
+                         "\" não passou na verificação: " + verdict.substr(0, 400));
+}
+
 // The temporary file beside the target, removed unless it was renamed to the target.
 class TemporaryCopy {
 public:
@@ -107,6 +128,7 @@ SqliteBackup::Report SqliteBackup::copy(const std::filesystem::path& source,
             throw StoreError("A cópia de \"" + source.string() + "\" falhou: " + sqlite3_errstr(code));
         if (sqlite3_errcode(to.get()) != SQLITE_OK)
             throw StoreError("A cópia de \"" + source.string() + "\" falhou: " + sqlite3_errmsg(to.get()));
+        checkIntegrity(to.get(), source);
     }
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(temporary.path(), sizeError);

@@ -7,8 +7,8 @@ namespace pqv::appserver {
 
 // A copy of a SQLite store made with SQLite's online backup while other connections, of this process or
 // of others, keep reading and writing it: the copy holds the store as it was at one moment. It is written
-// under a temporary name beside the target, readable by its owner only, flushed to disk and then renamed
-// to the target, so that the target is never a half-written copy.
+// under a temporary name beside the target, readable by its owner only, checked (PRAGMA integrity_check),
+// flushed to disk and then renamed to the target, so that the target is never a half-written copy.
 class SqliteBackup {
 public:
     struct Report {

@@ -5,33 +5,11 @@
 #include "appserver/store/SqliteConnection.h"
 #include "appserver/store/StoreLocation.h"
 #include "appserver/tests/support/PostgresCluster.h"
-
-#include <spawn.h>
-#include <sys/wait.h>
+#include "appserver/tests/support/RunProgram.h"
 
 #include <stdexcept>
 
-extern char** environ;
-
 namespace pqv::appserver::testing {
-
-namespace {
-
-void run(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + arguments[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(arguments[0] + " failed with status " + std::to_string(status));
-}
-
-} // namespace
 
 std::filesystem::path schemaFixture(int version, TestStore::Kind kind) {
     const std::string name = "schema-v" + std::to_string(version) +
@@ -51,8 +29,8 @@ void loadSchemaFixture(const TestStore& testStore, int version) {
                                                             std::filesystem::perms::owner_write);
         return;
     }
-    run({ PostgresCluster::programFolder() + "/psql", "--quiet", "--no-psqlrc", "-v", "ON_ERROR_STOP=1",
-          "--output=/dev/null", "-f", fixture.string(), "-d", location.target() });
+    runProgram({ PostgresCluster::programFolder() + "/psql", "--quiet", "--no-psqlrc", "-v",
+                 "ON_ERROR_STOP=1", "--output=/dev/null", "-f", fixture.string(), "-d", location.target() });
 }
 
 std::unique_ptr<SqlConnection> openConnection(const std::string& text) {
