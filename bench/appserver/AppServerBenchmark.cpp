@@ -193,6 +193,8 @@ struct BigStore {
     BigStore() {
         path = (cacheFolder() / "quotes-1000000.db").string();
         auto opened = std::make_unique<SqliteStore>(path, serverThreads() + 1);
+        // A store kept from an older build is brought to the current schema, as the server does at start.
+        opened->upgradeSchema();
         opened->createSchema();
         if (opened->empty()) {
             std::fprintf(stderr, "Gerando o banco de %lld orçamentos em %s (uma vez só)...\n",

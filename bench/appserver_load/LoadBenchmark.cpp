@@ -99,13 +99,17 @@ std::vector<Job> jobsOf(Store& store, const std::vector<Quote>& quotes) {
 
 // Measured and reference loads in alternation; the median throughput of the rounds and the tail of all
 // the calls of each.
+// `beforeEachRun`, when given, runs untimed before every run of either side (so that neither inherits
+// work the other left, such as a store's write-ahead log to copy back).
 void alternate(const std::string& measuredName, const std::function<LoadFigures()>& measured,
                const std::string& referenceName, const std::function<LoadFigures()>& reference,
-               const std::string& what) {
+               const std::string& what, const std::function<void()>& beforeEachRun = {}) {
     std::vector<double> measuredRates, referenceRates, measuredTimes, referenceTimes;
     for (int round = 0; round < rounds; ++round) {
         for (auto [run, rates, times] : { std::tuple { &measured, &measuredRates, &measuredTimes },
                                           std::tuple { &reference, &referenceRates, &referenceTimes } }) {
+            if (beforeEachRun)
+                beforeEachRun();
             const LoadFigures figures = (*run)();
             rates->push_back(figures.perSecond);
             times->insert(times->end(), figures.milliseconds.begin(), figures.milliseconds.end());
@@ -179,6 +183,8 @@ public:
         sqlite3_finalize(m_upsert);
         sqlite3_close(m_database);
     }
+    // Copies the write-ahead log back into the store and empties it.
+    void checkpoint() { exec("PRAGMA wal_checkpoint(TRUNCATE)"); }
     void write() {
         exec("BEGIN IMMEDIATE");
         sqlite3_reset(m_upsert);
@@ -225,7 +231,7 @@ void oneClientSaves(AnswerSaver& saver, BareSqliteWriter& bare) {
                 bare.write();
             });
         },
-        "one client saving answers on SQLite");
+        "one client saving answers on SQLite", [&] { bare.checkpoint(); });
 }
 
 void sqliteSaves(bool manyClients, bool oneClient) {
@@ -256,7 +262,8 @@ void sqliteSaves(bool manyClients, bool oneClient) {
                     bare[i]->write();
                 });
             },
-            "64 clients saving answers on SQLite (synchronous = FULL)" + where);
+            "64 clients saving answers on SQLite (synchronous = FULL)" + where,
+            [&] { bare[0]->checkpoint(); });
     };
     if (manyClients) {
         manyClientSaves("");
