@@ -52,6 +52,16 @@ void setListen(ServerOptions& options, const std::string& address, const std::st
     options.listenPort = number<std::uint16_t>(shown, address.substr(colon + 1), 0, 65535);
 }
 
+void setLogFormat(ServerOptions& options, const std::string& value, const std::string& shown) {
+    if (value == "text")
+        options.logFormat = CallLog::Format::Text;
+    else if (value == "json")
+        options.logFormat = CallLog::Format::Json;
+    else
+        throw std::invalid_argument("Valor inválido para " + shown + ": \"" + value +
+                                    "\" (use text ou json).");
+}
+
 std::vector<ServerOption> definitions() {
     using O = ServerOptions;
     return {
@@ -106,6 +116,10 @@ std::vector<ServerOption> definitions() {
         { "tls-key", "ARQUIVO", "chave privada do certificado de --tls-cert", textOf(&O::tlsKey) },
         { "insecure-plaintext", "", "permite escutar fora do loopback sem TLS (o segredo passa em claro)",
           switchOf(&O::insecurePlaintext) },
+        { "log-format", "text | json",
+          "forma das linhas do registro em stderr: text (padrão) ou json, um objeto JSON por\n"
+          "linha com os mesmos campos, para coletores de registros",
+          setLogFormat },
         { "backup", "ARQUIVO",
           "copia o banco SQLite de --db neste arquivo enquanto outros servidores o usam, e\n"
           "termina (PostgreSQL: pg_dump ou pg_basebackup, veja docs/operations.md)",

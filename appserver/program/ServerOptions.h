@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appserver/remote/CallLog.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -31,6 +33,7 @@ struct ServerOptions {
     std::size_t maxConnections { 256 };
     int idleTimeoutSeconds { 1800 };
     int callDeadlineSeconds { 20 };
+    CallLog::Format logFormat { CallLog::Format::Text };
     // Not empty: copy the SQLite store into this file and end, without serving.
     std::filesystem::path backupFile;
     bool help { false };

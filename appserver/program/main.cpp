@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     CallLog log;
     try {
         const ServerOptions options = ServerOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+        log.setFormat(options.logFormat);
         if (options.help) {
             std::fputs(ServerOptions::usage().c_str(), stdout);
             return 0;

@@ -68,9 +68,11 @@ bool escaped(char32_t c) {
            (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
-} // namespace
+enum class Style { Text, Json };
 
-std::string CallLog::field(std::string_view text, std::size_t maxBytes) {
+// The text as a field of a log line of that style, at most about maxBytes of it.
+std::string escapedText(std::string_view text, std::size_t maxBytes, Style style) {
+    const bool json = style == Style::Json;
     std::string out;
     char escape[12];
     for (std::size_t at = 0; at < text.size();) {
@@ -80,20 +82,23 @@ std::string CallLog::field(std::string_view text, std::size_t maxBytes) {
         const std::size_t length = decodeCharacter(text, at, c);
         if (length == 0) {
             // Not UTF-8: the byte itself, escaped.
-            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(text[at]));
+            std::snprintf(escape, sizeof escape, json ? "\\\\x%02X" : "\\x%02X",
+                          static_cast<unsigned char>(text[at]));
             out += escape;
             ++at;
             continue;
         }
         if (c == '\\')
             out += "\\\\";
+        else if (c == '"' && json)
+            out += "\\\"";
         else if (c == '\n')
             out += "\\n";
         else if (c == '\r')
             out += "\\r";
         else if (c == '\t')
             out += "\\t";
-        else if (c < 0x80 && escaped(c)) {
+        else if (c < 0x80 && escaped(c) && !json) {
             std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
             out += escape;
         } else if (escaped(c)) {
@@ -106,16 +111,34 @@ std::string CallLog::field(std::string_view text, std::size_t maxBytes) {
     return out;
 }
 
+} // namespace
+
+std::string CallLog::field(std::string_view text, std::size_t maxBytes) {
+    return escapedText(text, maxBytes, Style::Text);
+}
+
+std::string CallLog::jsonField(std::string_view text, std::size_t maxBytes) {
+    return "\"" + escapedText(text, maxBytes, Style::Json) + "\"";
+}
+
 void CallLog::call(const std::string& method, std::chrono::microseconds duration, const std::string& outcome,
                    const std::string& operatorCode, const std::string& peer) {
     char milliseconds[32];
     std::snprintf(milliseconds, sizeof milliseconds, "%.3f", static_cast<double>(duration.count()) / 1000.0);
-    write(now() + " " + field(method) + " " + milliseconds + " ms " + field(outcome) +
-          " operador=" + field(operatorCode) + " origem=" + field(peer));
+    if (m_format == Format::Json)
+        write("{\"hora\":\"" + now() + "\",\"metodo\":" + jsonField(method) +
+              ",\"duracao_ms\":" + milliseconds + ",\"resultado\":" + jsonField(outcome) +
+              ",\"operador\":" + jsonField(operatorCode) + ",\"origem\":" + jsonField(peer) + "}");
+    else
+        write(now() + " " + field(method) + " " + milliseconds + " ms " + field(outcome) +
+              " operador=" + field(operatorCode) + " origem=" + field(peer));
 }
 
 void CallLog::note(const std::string& text) {
-    write(now() + " " + field(text, MaxNoteBytes));
+    if (m_format == Format::Json)
+        write("{\"hora\":\"" + now() + "\",\"mensagem\":" + jsonField(text, MaxNoteBytes) + "}");
+    else
+        write(now() + " " + field(text, MaxNoteBytes));
 }
 
 void CallLog::write(const std::string& line) {

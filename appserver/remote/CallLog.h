@@ -13,8 +13,17 @@ namespace pqv::appserver {
 // secret can reach it. Lines from several threads never mix.
 class CallLog {
 public:
-    explicit CallLog(std::FILE* stream = stderr)
-        : m_stream(stream) {}
+    // Text: "TIME METHOD 1.500 ms OUTCOME operador=OP origem=PEER" and "TIME NOTE". Json: one JSON object a
+    // line with the same fields, for log shippers: {"hora":...,"metodo":...,"duracao_ms":1.500,
+    // "resultado":...,"operador":...,"origem":...} and {"hora":...,"mensagem":...}.
+    enum class Format { Text, Json };
+
+    explicit CallLog(std::FILE* stream = stderr, Format format = Format::Text)
+        : m_stream(stream)
+        , m_format(format) {}
+
+    // Set before the server's threads start (the program reads its options after it made its log).
+    void setFormat(Format format) { m_format = format; }
 
     void call(const std::string& method, std::chrono::microseconds duration, const std::string& outcome,
               const std::string& operatorCode, const std::string& peer);
@@ -29,11 +38,16 @@ public:
     static constexpr std::size_t MaxFieldBytes = 64;
     static constexpr std::size_t MaxNoteBytes = 400;
     static std::string field(std::string_view text, std::size_t maxBytes = MaxFieldBytes);
+    // The same text, cut the same way, as a JSON string with its quotes: '"' and the backslash escaped,
+    // and the characters that field() escapes as JSON escapes ("\n", "\u0000", "\u2028"); a byte that is
+    // not UTF-8 shows as the four characters "\xC2", as in the text form, so the line stays valid UTF-8.
+    static std::string jsonField(std::string_view text, std::size_t maxBytes = MaxFieldBytes);
 
 private:
     void write(const std::string& line);
 
     std::FILE* m_stream;
+    Format m_format;
     std::mutex m_mutex;
 };
 

@@ -1,11 +1,15 @@
 #include "appserver/remote/CallLog.h"
 #include "appserver/tests/support/LogCapture.h"
+#include "appserver/tests/support/RunProgram.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +93,86 @@ TEST(CallLogTest, LongFieldsAreCutAtAFixedLength) {
 TEST(CallLogTest, CutFallsBetweenCharacters) {
     const std::string field = CallLog::field(std::string(63, 'a') + "çç", 64);
     EXPECT_EQ(field, std::string(63, 'a') + "ç...");
+}
+
+// Each JSON line as Python's json module reads it: its keys in order, each string value as the hex of its
+// UTF-8 bytes ("hora" as "?", its value changes), a number as Python shows it.
+std::vector<std::string> decodedJsonLines(const std::string& lines) {
+    char pattern[] = "/tmp/pqv-json-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+        throw std::runtime_error("cannot create a temporary folder");
+    const std::string folder = pattern;
+    std::ofstream(folder + "/log.jsonl") << lines;
+    testing::runProgram({ "/usr/bin/python3", "-c",
+                          "import json, sys\n"
+                          "out = open(sys.argv[2], 'w')\n"
+                          "for line in open(sys.argv[1], encoding='utf-8', newline='\\n'):\n"
+                          "    o = json.loads(line)\n"
+                          "    assert isinstance(o, dict)\n"
+                          "    print(' '.join(k + '=' + ('?' if k == 'hora' else v.encode('utf-8').hex()"
+                          " if isinstance(v, str) else repr(v)) for k, v in o.items()), file=out)\n",
+                          folder + "/log.jsonl", folder + "/decoded.txt" });
+    std::ifstream in(folder + "/decoded.txt");
+    std::vector<std::string> decoded;
+    for (std::string line; std::getline(in, line);)
+        decoded.push_back(line);
+    std::filesystem::remove_all(folder);
+    return decoded;
+}
+
+std::string hexOf(const std::string& text) {
+    std::string hex;
+    char digits[3];
+    for (const unsigned char c : text) {
+        std::snprintf(digits, sizeof digits, "%02x", c);
+        hex += digits;
+    }
+    return hex;
+}
+
+// In JSON form a line is one JSON object that a JSON reader takes whole, with the fields of the text form:
+// every character as it came, a byte that is not UTF-8 as the text "\\xC2", a long field cut the same way.
+TEST(CallLogTest, JsonLinesReadBackAsTheSameFieldsWhateverTheyHold) {
+    struct Case {
+        std::string raw;
+        std::string read;     // what a JSON reader finds in the field
+        std::string noted {}; // and in a note, when it differs (a note is cut later)
+    };
+    const std::vector<Case> cases {
+        { "plain", "plain" },
+        { "aspas \"x\" e \\ barra", "aspas \"x\" e \\ barra" },
+        { "linha\nnova\r\tfim", "linha\nnova\r\tfim" },
+        { "nulo\0 e \x01 \x1F \x7F"s, "nulo\0 e \x01 \x1F \x7F"s },
+        { "\u0085 \u2028 \u2029 \u202E \uFEFF", "\u0085 \u2028 \u2029 \u202E \uFEFF" },
+        { "Ótimo ção € 日本", "Ótimo ção € 日本" },
+        { "ruim \xC2 \xE2\x80", "ruim \\xC2 \\xE2\\x80" },
+        { std::string(500, 'a'), std::string(CallLog::MaxFieldBytes, 'a') + "...",
+          std::string(CallLog::MaxNoteBytes, 'a') + "..." },
+    };
+    LogCapture capture;
+    capture.log.setFormat(CallLog::Format::Json);
+    for (const auto& c : cases) {
+        capture.log.call(c.raw, std::chrono::microseconds(1500), c.raw, c.raw, c.raw);
+        capture.log.note(c.raw);
+    }
+    const std::string written = capture.text();
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), static_cast<long>(2 * cases.size()));
+    const auto decoded = decodedJsonLines(written);
+    ASSERT_EQ(decoded.size(), 2 * cases.size()) << written;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::string hex = hexOf(cases[k].read);
+        EXPECT_EQ(decoded[2 * k], "hora=? metodo=" + hex + " duracao_ms=1.5 resultado=" + hex +
+                                      " operador=" + hex + " origem=" + hex)
+            << cases[k].raw;
+        const std::string& noted = cases[k].noted.empty() ? cases[k].read : cases[k].noted;
+        EXPECT_EQ(decoded[2 * k + 1], "hora=? mensagem=" + hexOf(noted)) << cases[k].raw;
+    }
+}
+
+TEST(CallLogTest, TextFormIsTheDefault) {
+    LogCapture capture;
+    capture.log.note("início");
+    EXPECT_THAT(capture.text(), ::testing::MatchesRegex("[0-9-]+T[0-9:.]+Z início\n"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace pqv::appserver::testing {
 namespace {
@@ -41,7 +42,7 @@ private:
 // The first of a few values that the command line takes for the option: every option of the table is
 // then tried, also those added later.
 std::string acceptedValue(const ServerOption& option) {
-    for (const char* candidate : { "7", "127.0.0.1:7", "sqlite:/tmp/x.db" }) {
+    for (const char* candidate : { "7", "127.0.0.1:7", "sqlite:/tmp/x.db", "json" }) {
         try {
             ServerOptions::read({ "--" + option.name, candidate });
             return candidate;
@@ -132,13 +133,22 @@ TEST(ServerConfigFileTest, ServerStartsFromItsFileAndABadFileStopsItsStart) {
                           "\n"
                           "listen = 127.0.0.1:0\n"
                           "init-demo = true\n"
-                          "demo-size = 10\n");
+                          "demo-size = 10\n"
+                          "log-format = json\n");
     ServerProcess server({ "--config", good.path(), "--threads", "2" });
     EXPECT_FALSE(
         server.waitForLine(std::regex("servindo pqv31400\\.rdmPesqSatisf em 127\\.0\\.0\\.1:[0-9]+")).empty())
         << server.output();
     EXPECT_THAT(server.output(), HasSubstr("10 orçamentos"));
     EXPECT_EQ(server.stop(), 0);
+    // Every line of its log is a JSON object, down to the last.
+    std::istringstream lines(server.output());
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_THAT(line, ::testing::MatchesRegex("\\{\"hora\":\"[0-9T:.Z-]+\",\"mensagem\":\".*\"\\}"))
+            << line;
+    EXPECT_GE(count, 3);
+    EXPECT_THAT(server.output(), HasSubstr("\"mensagem\":\"servidor parado\"}"));
 
     const ConfigFile bad("db = " + store.location() + "\nstore-worker = 4\n");
     ServerProcess refused({ "--config", bad.path() });
