@@ -72,7 +72,7 @@ void TfrmResultPesq::dropBranchData() {
 }
 
 void TfrmResultPesq::switchCommandsOff() {
-    for (ui::SpeedButton* button : { &sbtFiltro, &sbtExportar, &sbtProcurar, &sbtVerificar })
+    for (ui::SpeedButton* button : { &sbtFiltro, &sbtExportar, &sbtImprimir, &sbtProcurar, &sbtVerificar })
         button->setEnabled(false);
 }
 

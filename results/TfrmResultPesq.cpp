@@ -209,6 +209,7 @@ void TfrmResultPesq::FormCreate(ui::Form& sender) {
     filtro.Fechada = true;
     m_firstActivationPending = true;
     sbtExportar.setEnabled(false);
+    sbtImprimir.setEnabled(false);
 }
 
 void TfrmResultPesq::FormClose(ui::Form& sender, ui::CloseAction& action) {
@@ -229,6 +230,7 @@ void TfrmResultPesq::dtsPadraoStateChange(data::DataSource&) {
     updateRecordCommands();
     const bool hasRows = cdsResultado.active() && !cdsResultado.isEmpty();
     sbtExportar.setEnabled(hasRows);
+    sbtImprimir.setEnabled(hasRows);
 }
 
 } // namespace pqv::results

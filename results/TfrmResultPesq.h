@@ -15,6 +15,7 @@
 #include "toolkit/ui/MaskEdit.h"
 #include "toolkit/ui/MenuItem.h"
 #include "toolkit/ui/Panel.h"
+#include "toolkit/ui/Report.h"
 #include "toolkit/ui/SpeedButton.h"
 #include "toolkit/ui/TabSheet.h"
 
@@ -83,6 +84,13 @@ public:
     void sbtExportarClick(ui::Control& sender);
     // What the export writes: the criteria and both tables as shown.
     ResultWorkbook workbook();
+
+    // The print command: the report of what the screen shows in a print preview, from which the user
+    // prints it or saves it as a PDF (ResultReport.cpp).
+    void sbtImprimirClick(ui::Control& sender) override;
+    // The report: the title, the branch and the criteria, the counts and shares, the chart, the trend, the
+    // chosen answer's observations.
+    ui::Report report();
 
     server::SurveyServer& surveyServer() const { return *m_surveyServer; }
     // The page "Evolução": the favourable shares month by month.

@@ -37,10 +37,9 @@ std::size_t favourableAnswerCount(std::size_t scaleSize) {
 }
 
 const char* const favourableRuleText =
-    "Respostas favoráveis: em cada indicador, a primeira metade das respostas da sua escala, na ordem da "
-    "escala, arredondada para baixo e ao menos a primeira (de 4 ou 5 respostas, as 2 primeiras; de 2 ou 3, "
-    "a primeira). Percentual sobre as pesquisas que responderam o indicador no mês; mês sem resposta fica "
-    "em branco.";
+    "Favoráveis: em cada indicador, a primeira metade das respostas da sua escala, na ordem da escala, "
+    "arredondada para baixo e ao menos uma (de 4 ou 5 respostas, as 2 primeiras; de 2 ou 3, a primeira); "
+    "percentual sobre as pesquisas que responderam o indicador no mês; mês sem resposta fica em branco.";
 
 TrendTable trendTable(const std::vector<IndicatorScale>& scales, const data::Packet& answers,
                       const data::Packet& months) {

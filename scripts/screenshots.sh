@@ -47,6 +47,12 @@ if "$bin/pqv-host" --help 2>/dev/null | grep -q -- --screenshot-script; then
     sed "s|@OUT@|$out|g" "$root/scripts/screenshots-results.steps" >"$work/screenshots-results.steps"
     QT_QPA_PLATFORM=offscreen pqv_host "$work" "$bin" --open-results \
         --screenshot-script "$work/screenshots-results.steps"
+    # The printed report's first page (pdftoppm, poppler-utils); the PDF itself is not kept.
+    if [ -f "$out/report-resultados.pdf" ]; then
+        pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$out/report-resultados.pdf" "$out/report-resultados"
+        rm -f "$out/report-resultados.pdf"
+        echo "$out/report-resultados.png"
+    fi
 else
     shoot main-window-survey.png --open
 fi

@@ -1,6 +1,7 @@
 #include "host/qt/ScreenshotScript.h"
 
 #include "skin/qt/MessageDialog.h"
+#include "skin/qt/QtBackend.h"
 #include "skin/qt/Skin.h"
 #include "skin/qt/Texts.h"
 
@@ -110,6 +111,10 @@ ScreenshotScript ScreenshotScript::parse(const std::string& text) {
             if (rest.empty())
                 fail("\"shot\" espera o arquivo da imagem.");
             step.argument = rest;
+        } else if (command == "print-to") {
+            if (rest.empty())
+                fail("\"print-to\" espera o arquivo PDF.");
+            step.argument = rest;
         } else {
             fail("passo desconhecido: \"" + command + "\".");
         }
@@ -150,7 +155,7 @@ int ScreenshotScript::run(skin::Skin& skin, QWidget& mainWindow,
 
     // One step after the other, each from the event loop: a step that opens a modal window blocks in its
     // loop, and the next step runs inside it.
-    *runNext = [this, state, runNext, fail, &app, &input, &mainWindow, openScreen] {
+    *runNext = [this, state, runNext, fail, &app, &input, &mainWindow, openScreen, &skin] {
         if (state->finished)
             return;
         // A closed window's loop ends at its next turn: the next step waits for that, also when a click or
@@ -213,6 +218,9 @@ int ScreenshotScript::run(skin::Skin& skin, QWidget& mainWindow,
             if (!picture.save(QString::fromStdString(step.argument), "PNG"))
                 return fail(step, "não foi possível gravar " + step.argument + ".");
             std::printf("%s\n", step.argument.c_str());
+        } else if (step.command == "print-to") {
+            // The next print preview is written to the file instead of shown.
+            skin.backend().printNextPreviewTo(step.argument);
         } else if (step.command == "answer") {
             auto* box = qobject_cast<skin::MessageDialog*>(QApplication::activeModalWidget());
             if (!box)

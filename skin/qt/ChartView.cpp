@@ -79,20 +79,24 @@ void ChartView::syncCaption() {
 }
 
 void ChartView::syncRows() {
-    QChart* chart = m_view->chart();
-    chart->removeAllSeries();
+    m_legend->setText(fill(m_chart, *m_view->chart(), this));
+    m_legend->setVisible(!m_legend->text().isEmpty());
+}
+
+QString ChartView::fill(const ui::Chart& model, QChart& chart, ChartView* view) {
+    chart.removeAllSeries();
     // A removed axis is the caller's again.
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
+    for (QAbstractAxis* axis : chart.axes()) {
+        chart.removeAxis(axis);
         delete axis;
     }
-    fillLegend();
-    if (m_chart.categories().empty())
-        return;
+    const QString legend = legendText(model);
+    if (model.categories().empty())
+        return legend;
 
-    const auto& categories = m_chart.categories();
+    const auto& categories = model.categories();
     std::vector<double> totals(categories.size(), 0);
-    for (const auto& series : m_chart.series())
+    for (const auto& series : model.series())
         for (std::size_t c = 0; c < categories.size(); ++c)
             totals[c] += series.values[c];
 
@@ -101,8 +105,8 @@ void ChartView::syncRows() {
     // and nothing in the others, the sets in series order so that every bar stacks in its scale's order.
     const int last = static_cast<int>(categories.size()) - 1;
     auto* bars = new QHorizontalPercentBarSeries;
-    for (std::size_t s = 0; s < m_chart.series().size(); ++s) {
-        const auto& series = m_chart.series()[s];
+    for (std::size_t s = 0; s < model.series().size(); ++s) {
+        const auto& series = model.series()[s];
         for (std::size_t c = 0; c < categories.size(); ++c) {
             if (!series.tones[c])
                 continue;
@@ -111,53 +115,56 @@ void ChartView::syncRows() {
             set->setBorderColor(Qt::white);
             for (int shown = last; shown >= 0; --shown)
                 *set << (static_cast<std::size_t>(shown) == c ? series.values[c] : 0.0);
-            const int seriesIndex = static_cast<int>(s);
-            const int category = static_cast<int>(c);
-            const double whole = totals[c];
-            QObject::connect(
-                set, &QBarSet::hovered, m_view, [this, set, seriesIndex, category, whole](bool on, int) {
-                    if (!on || !attached()) {
-                        QToolTip::hideText();
-                        return;
-                    }
-                    const auto at = static_cast<std::size_t>(category);
-                    const double value = m_chart.series()[static_cast<std::size_t>(seriesIndex)].values[at];
-                    QToolTip::showText(QCursor::pos(),
-                                       QStringLiteral("%1 — %2: %3 (%4)")
-                                           .arg(toQString(m_chart.categories()[at]), set->label())
-                                           .arg(static_cast<qlonglong>(value))
-                                           .arg(shareText(value, whole)));
-                });
-            QObject::connect(set, &QBarSet::clicked, m_view, [this, seriesIndex, category](int) {
-                if (!attached())
-                    return;
-                ui::Chart* model = &m_chart;
-                formView().skin().application().dispatch(
-                    [model, category, seriesIndex] { model->chooseBar(category, seriesIndex); });
-            });
+            if (view)
+                view->connectPart(*set, static_cast<int>(s), static_cast<int>(c), totals[c]);
             bars->append(set);
         }
     }
-    chart->addSeries(bars);
+    chart.addSeries(bars);
 
     auto* names = new QBarCategoryAxis;
     names->setTruncateLabels(false);
     for (int c = last; c >= 0; --c)
         names->append(toQString(categories[static_cast<std::size_t>(c)]));
-    chart->addAxis(names, Qt::AlignLeft);
+    chart.addAxis(names, Qt::AlignLeft);
     bars->attachAxis(names);
     auto* shares = new QValueAxis;
     shares->setRange(0, 100);
     shares->setLabelFormat(QStringLiteral("%d%%"));
-    chart->addAxis(shares, Qt::AlignBottom);
+    chart.addAxis(shares, Qt::AlignBottom);
     bars->attachAxis(shares);
+    return legend;
 }
 
-void ChartView::fillLegend() {
+void ChartView::connectPart(QBarSet& set, int seriesIndex, int category, double whole) {
+    QBarSet* part = &set;
+    QObject::connect(
+        part, &QBarSet::hovered, m_view, [this, part, seriesIndex, category, whole](bool on, int) {
+            if (!on || !attached()) {
+                QToolTip::hideText();
+                return;
+            }
+            const auto at = static_cast<std::size_t>(category);
+            const double value = m_chart.series()[static_cast<std::size_t>(seriesIndex)].values[at];
+            QToolTip::showText(QCursor::pos(), QStringLiteral("%1 — %2: %3 (%4)")
+                                                   .arg(toQString(m_chart.categories()[at]), part->label())
+                                                   .arg(static_cast<qlonglong>(value))
+                                                   .arg(shareText(value, whole)));
+        });
+    QObject::connect(part, &QBarSet::clicked, m_view, [this, seriesIndex, category](int) {
+        if (!attached())
+            return;
+        ui::Chart* model = &m_chart;
+        formView().skin().application().dispatch(
+            [model, category, seriesIndex] { model->chooseBar(category, seriesIndex); });
+    });
+}
+
+QString ChartView::legendText(const ui::Chart& model) {
     // A line per scale; each entry, a colour mark and the answer's name, stays whole on its line, and a long
     // line breaks between entries.
     QStringList lines;
-    for (const auto& line : m_chart.legendLines()) {
+    for (const auto& line : model.legendLines()) {
         QStringList entries;
         for (const auto& entry : line)
             entries << QStringLiteral(
@@ -166,8 +173,7 @@ void ChartView::fillLegend() {
                            .arg(toneColor(entry.tone).name(), toQString(entry.name).toHtmlEscaped());
         lines << entries.join(QStringLiteral(" &nbsp;&nbsp; "));
     }
-    m_legend->setText(lines.join(QStringLiteral("<br>")));
-    m_legend->setVisible(!lines.isEmpty());
+    return lines.join(QStringLiteral("<br>"));
 }
 
 } // namespace pqv::skin

@@ -2,9 +2,11 @@
 
 #include "skin/qt/ControlView.h"
 
+class QBarSet;
 class QChart;
 class QChartView;
 class QLabel;
+class QString;
 
 namespace pqv::ui {
 class Chart;
@@ -21,12 +23,19 @@ class ChartView : public ControlView {
 public:
     ChartView(FormView& form, ui::Chart& chart);
 
+    // Fills the chart with the model's bars, as the view shows them, and returns the legend's text (rich
+    // text); the printed report draws its picture with it too. Without a view (a picture), nothing answers
+    // the mouse.
+    static QString fill(const ui::Chart& model, QChart& chart, ChartView* view = nullptr);
+    static QString legendText(const ui::Chart& model);
+
 protected:
     void syncCaption() override;
     void syncRows() override;
 
 private:
-    void fillLegend();
+    // A bar's part tells its value and share on hover, and a click on it is the user's choice.
+    void connectPart(QBarSet& set, int seriesIndex, int category, double whole);
 
     ui::Chart& m_chart;
     QChartView* m_view;

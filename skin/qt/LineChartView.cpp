@@ -43,7 +43,12 @@ QBarCategoryAxis* categoryAxis(const ui::LineChart& model) {
     auto* axis = new QBarCategoryAxis;
     for (const auto& category : model.categories())
         axis->append(toQString(category));
-    axis->setLabelsAngle(model.categories().size() > 12 ? -60 : 0);
+    // Many months stand upright, whole.
+    axis->setTruncateLabels(false);
+    axis->setLabelsAngle(model.categories().size() > 12 ? -90 : 0);
+    QFont small = axis->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    axis->setLabelsFont(small);
     return axis;
 }
 
@@ -79,17 +84,18 @@ LineChartView::LineChartView(FormView& form, ui::LineChart& chart)
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_lines, 3);
-    layout->addWidget(m_counts, 1);
+    layout->addWidget(m_lines, 1);
+    layout->addWidget(m_counts);
     layout->addWidget(m_legend);
     layout->addWidget(m_note);
     prepare(*m_lines);
     prepare(*m_counts);
+    m_counts->setFixedHeight(84);
     for (QLabel* label : { m_legend, m_note }) {
         label->setWordWrap(true);
-        label->setContentsMargins(8, 2, 8, 4);
+        label->setContentsMargins(8, 1, 8, 2);
         QFont small = label->font();
-        small.setPointSizeF(small.pointSizeF() * 0.9);
+        small.setPointSizeF(small.pointSizeF() * 0.85);
         label->setFont(small);
     }
     m_legend->setObjectName(QStringLiteral("legenda"));
@@ -108,19 +114,16 @@ void LineChartView::syncCaption() {
 }
 
 void LineChartView::syncRows() {
-    fill(m_chart, *m_lines->chart(), *m_counts->chart(), *m_legend, this);
+    m_legend->setText(fill(m_chart, *m_lines->chart(), *m_counts->chart(), this));
+    m_legend->setVisible(!m_legend->text().isEmpty());
 }
 
-void LineChartView::fill(const ui::LineChart& model, QChart& lines, QChart& counts, QLabel& legend,
-                         LineChartView* view) {
+QString LineChartView::fill(const ui::LineChart& model, QChart& lines, QChart& counts, LineChartView* view) {
     clearChart(lines);
     clearChart(counts);
     QStringList entries;
-    if (model.categories().empty()) {
-        legend.setText(QString());
-        legend.setVisible(false);
-        return;
-    }
+    if (model.categories().empty())
+        return QString();
 
     auto* months = categoryAxis(model);
     lines.addAxis(months, Qt::AlignBottom);
@@ -146,7 +149,7 @@ void LineChartView::fill(const ui::LineChart& model, QChart& lines, QChart& coun
                 pen.setWidthF(2);
                 run->setPen(pen);
                 run->setPointsVisible(true);
-                run->setMarkerSize(6);
+                run->setMarkerSize(5);
                 lines.addSeries(run);
                 run->attachAxis(months);
                 run->attachAxis(shares);
@@ -205,8 +208,7 @@ void LineChartView::fill(const ui::LineChart& model, QChart& lines, QChart& coun
     counts.addAxis(countAxis, Qt::AlignLeft);
     bars->attachAxis(countAxis);
 
-    legend.setText(entries.join(QStringLiteral(" &nbsp;&nbsp; ")));
-    legend.setVisible(!entries.isEmpty());
+    return entries.join(QStringLiteral(" &nbsp;&nbsp; "));
 }
 
 } // namespace pqv::skin

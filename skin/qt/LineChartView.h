@@ -5,6 +5,7 @@
 class QChart;
 class QChartView;
 class QLabel;
+class QString;
 
 namespace pqv::ui {
 class LineChart;
@@ -20,10 +21,11 @@ class LineChartView : public ControlView {
 public:
     LineChartView(FormView& form, ui::LineChart& chart);
 
-    // Fills the two charts and the legend's text from the model, as the view shows them; the printed
-    // report draws its pictures with it too. Without a view (a picture), nothing answers the mouse.
-    static void fill(const ui::LineChart& model, QChart& lines, QChart& counts, QLabel& legend,
-                     LineChartView* view = nullptr);
+    // Fills the two charts from the model, as the view shows them, and returns the legend's text (rich
+    // text); the printed report draws its pictures with it too. Without a view (a picture), nothing
+    // answers the mouse.
+    static QString fill(const ui::LineChart& model, QChart& lines, QChart& counts,
+                        LineChartView* view = nullptr);
 
 protected:
     void syncCaption() override;

@@ -3,6 +3,8 @@
 #include "skin/qt/BusyIndicator.h"
 #include "skin/qt/FormWindows.h"
 #include "skin/qt/MessageDialog.h"
+#include "skin/qt/PrintPreview.h"
+#include "skin/qt/ReportPainter.h"
 #include "skin/qt/SaveFileDialog.h"
 #include "skin/qt/Texts.h"
 
@@ -17,6 +19,7 @@
 #include <QWidget>
 
 #include <stdexcept>
+#include <utility>
 
 namespace pqv::skin {
 
@@ -84,6 +87,19 @@ std::optional<ui::SaveFileChoice> QtBackend::askSaveFile(const ui::SaveFileReque
     if (m_overrideSet)
         QApplication::restoreOverrideCursor();
     return choice;
+}
+
+void QtBackend::showPrintPreview(const ui::Report& report) {
+    if (!m_printTarget.empty()) {
+        const std::string path = std::exchange(m_printTarget, {});
+        writeReportPdf(report, QString::fromStdString(path));
+        return;
+    }
+    if (m_overrideSet)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    runPrintPreview(windowForDialogs(), report);
+    if (m_overrideSet)
+        QApplication::restoreOverrideCursor();
 }
 
 void QtBackend::runModal(ui::Form& form) {

@@ -3,6 +3,7 @@
 #include "toolkit/ui/Backend.h"
 
 #include <memory>
+#include <string>
 
 class QWidget;
 
@@ -25,6 +26,10 @@ public:
     int showMessage(const ui::MessageRequest& request) override;
     // SaveFileDialog, over the active window.
     std::optional<ui::SaveFileChoice> askSaveFile(const ui::SaveFileRequest& request) override;
+    // The print preview (runPrintPreview) over the active window; after printPreviewsTo(path), the next
+    // report is written to that PDF file instead (drawing the desktop's pictures without a display).
+    void showPrintPreview(const ui::Report& report) override;
+    void printNextPreviewTo(std::string pdfPath) { m_printTarget = std::move(pdfPath); }
     void runModal(ui::Form& form) override;
     void setCursor(int cursor) override;
     void setBusyAnimation(bool visible) override;
@@ -46,6 +51,7 @@ private:
     int m_cursor = 0;
     bool m_overrideSet = false;
     int m_modalDepth = 0;
+    std::string m_printTarget;
 };
 
 } // namespace pqv::skin

@@ -41,6 +41,7 @@ public:
 
     ui::Application& application() const { return m_application; }
     ui::UserInput& input() { return m_input; }
+    QtBackend& backend() const { return m_backend; }
 
     void setMdiHost(MdiHost* host) { m_mdiHost = host; }
     MdiHost* mdiHost() const { return m_mdiHost; }

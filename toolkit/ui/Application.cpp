@@ -148,6 +148,12 @@ std::optional<SaveFileChoice> Application::askSaveFile(const SaveFileRequest& re
     return choice;
 }
 
+void Application::showPrintPreview(const Report& report) {
+    const FormWatch previous(activeForm());
+    m_backend->showPrintPreview(report);
+    returnTo(previous.form());
+}
+
 void Application::release(Form& form) {
     // The name is free at once, so that the same action can create the form again under it.
     form.setName({});

@@ -14,6 +14,8 @@
 
 namespace pqv::ui {
 
+struct Report;
+
 class Backend;
 class Form;
 
@@ -87,6 +89,8 @@ public:
     int showMessage(const MessageRequest& request);
     // Shows a save-file dialog through the backend, the active form kept as for a message box.
     std::optional<SaveFileChoice> askSaveFile(const SaveFileRequest& request);
+    // The backend's print preview of the report; the active form is the same one afterwards.
+    void showPrintPreview(const Report& report);
 
     // Destroys the form once the current user action has ended (at the end of the outermost dispatch).
     // Its name is given up at once: findComponent no longer finds it, and a new form may take the name.

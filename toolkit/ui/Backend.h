@@ -9,6 +9,7 @@
 namespace pqv::ui {
 
 class Form;
+struct Report;
 
 // What a user-interface platform does for the component model. The Qt skin shows real dialogs and runs
 // real nested event loops; HeadlessBackend answers from a script.
@@ -23,6 +24,9 @@ public:
     // suffix completed as withDefaultSuffix does) and file type, or nothing when the user cancelled. The
     // dialog itself does not ask before replacing a file (askSaveFile does, in the system's language).
     virtual std::optional<SaveFileChoice> askSaveFile(const SaveFileRequest& request) = 0;
+    // Shows a report in a modal print preview, from which the user prints it or saves it as a PDF, and
+    // returns when the preview is closed.
+    virtual void showPrintPreview(const Report& report) = 0;
     // Runs the modal loop of a form that is shown modally: handles the user's input (through UserInput,
     // whose dispatch runs form.finishModal() after each action) until form.modalFinished() is true. The
     // form is already visible and active when this is called.

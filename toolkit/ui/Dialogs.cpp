@@ -157,6 +157,10 @@ void showMessage(std::string_view text) {
     showStandard(MessageKind::Information, app.title(), text, { MessageButton::Ok }, 0);
 }
 
+void showPrintPreview(const Report& report) {
+    Application::instance().showPrintPreview(report);
+}
+
 std::optional<SaveFileChoice> askSaveFile(SaveFileRequest request) {
     auto& app = Application::instance();
     while (true) {

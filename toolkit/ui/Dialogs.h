@@ -10,6 +10,8 @@
 
 namespace pqv::ui {
 
+struct Report;
+
 // Message boxes of the application, shown through its backend. Button captions and box captions are
 // the system's own Portuguese texts.
 
@@ -55,5 +57,7 @@ void showMessage(std::string_view text);
 // exists and the request confirms replacing, the user is asked "O arquivo "…" já existe. Deseja
 // substituí-lo?"; "Não" opens the dialog again at that file.
 std::optional<SaveFileChoice> askSaveFile(SaveFileRequest request);
+// Shows the report in the application's print preview and waits until the user closes it.
+void showPrintPreview(const Report& report);
 
 } // namespace pqv::ui

@@ -102,6 +102,10 @@ std::optional<SaveFileChoice> HeadlessBackend::askSaveFile(const SaveFileRequest
     return answer;
 }
 
+void HeadlessBackend::showPrintPreview(const Report& report) {
+    m_printPreviews.push_back(report);
+}
+
 void HeadlessBackend::runModal(Form& form) {
     if (m_scriptedUser) {
         m_scriptedUser->workInModal(form);

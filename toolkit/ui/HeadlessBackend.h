@@ -2,6 +2,7 @@
 
 #include "toolkit/ui/Backend.h"
 #include "toolkit/ui/MessageRequest.h"
+#include "toolkit/ui/Report.h"
 
 #include <deque>
 #include <functional>
@@ -75,6 +76,8 @@ public:
     const std::vector<RecordedMessage>& messages() const { return m_messages; }
     void clearMessages() { m_messages.clear(); }
     const std::vector<RecordedSaveFile>& saveFileDialogs() const { return m_saveFileDialogs; }
+    // The reports shown in a print preview, in order; the preview closes at once.
+    const std::vector<Report>& printPreviews() const { return m_printPreviews; }
     int cursor() const { return m_cursor; }
     const std::vector<int>& cursorHistory() const { return m_cursorHistory; }
     bool busyAnimation() const { return m_busy; }
@@ -83,6 +86,7 @@ public:
 
     int showMessage(const MessageRequest& request) override;
     std::optional<SaveFileChoice> askSaveFile(const SaveFileRequest& request) override;
+    void showPrintPreview(const Report& report) override;
     void runModal(Form& form) override;
     void setCursor(int cursor) override;
     void setBusyAnimation(bool visible) override;
@@ -99,6 +103,7 @@ private:
     std::vector<RecordedMessage> m_messages;
     std::deque<std::optional<SaveFileChoice>> m_saveFileAnswers;
     std::vector<RecordedSaveFile> m_saveFileDialogs;
+    std::vector<Report> m_printPreviews;
     int m_cursor = 0;
     std::vector<int> m_cursorHistory;
     bool m_busy = false;
