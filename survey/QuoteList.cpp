@@ -67,19 +67,40 @@ void TfrmPesqSatisf::dropBranchData() {
 void TfrmPesqSatisf::DadosPesquisa() {
     if (cdsOrca.active() && !cdsOrca.isEmpty())
         cdsOrca.emptyDataSet();
-    const std::string status = statusString(Filtro());
-    if (status == "1" || status == "12") {
-        const rpc::Variant value =
-            CheckResultServ(surveyServer().GetOrca(quoteQuery(Filtro(), status)), true, 0);
-        cdsOrca.setData(rpc::PacketVariant::toPacket(value.toArray().at(0)));
-    } else if (!status.empty()) {
-        const rpc::Variant value =
-            CheckResultServ(surveyServer().GetOrcaStatusMaiorUm(quoteQuery(Filtro(), status)), true, 0);
-        cdsOrca.setData(rpc::PacketVariant::toPacket(value));
+    try {
+        const std::string status = statusString(Filtro());
+        if (status == "1" || status == "12") {
+            const rpc::Variant value =
+                CheckResultServ(surveyServer().GetOrca(quoteQuery(Filtro(), status)), true, 0);
+            cdsOrca.setData(rpc::PacketVariant::toPacket(value.toArray().at(0)));
+        } else if (!status.empty()) {
+            const rpc::Variant value =
+                CheckResultServ(surveyServer().GetOrcaStatusMaiorUm(quoteQuery(Filtro(), status)), true, 0);
+            cdsOrca.setData(rpc::PacketVariant::toPacket(value));
+        }
+        loadSurveyOfCurrentQuote();
+        loadAnswers(currentText(cdsPesqSatisf, "CDINSPECAO"));
+        fillAnswerPickList();
+    } catch (...) {
+        dropSheetAfterFailedLoad();
+        throw;
     }
-    loadSurveyOfCurrentQuote();
-    loadAnswers(currentText(cdsPesqSatisf, "CDINSPECAO"));
-    fillAnswerPickList();
+}
+
+void TfrmPesqSatisf::dropSheetAfterFailedLoad() {
+    // Nothing of the earlier quotes stays on screen: the survey sheet and its answers belonged to them.
+    // The quote page shows what was read (an empty list when the quotes could not be), and the commands
+    // follow it.
+    if (cdsPesqSatisf.active()) {
+        cdsPesqSatisf.cancel();
+        cdsPesqSatisf.emptyDataSet();
+        cdsPesqSatisf.mergeChangeLog();
+    }
+    if (cdsResposta.active())
+        cdsResposta.emptyDataSet();
+    clearAnswerPickList();
+    framework::SetActivePage(tshPadrao);
+    HabilitaBotoes();
 }
 
 void TfrmPesqSatisf::loadSurveyOfCurrentQuote() {

@@ -75,7 +75,15 @@ void TfrmPesqSatisf::sbtApagarAvalClick(ui::Control&) {
     setQuoteStatus(data::SurveyStatus::Pending);
     {
         const ErasingRow erasing(m_erasing);
-        cdsPesqSatisf.deleteRecord();
+        const std::string erased = cdsPesqSatisf.fieldByName("CDINSPECAO").asString();
+        try {
+            cdsPesqSatisf.deleteRecord();
+        } catch (...) {
+            // A refused send brought the rows back with the grid on another row: its answers are offered.
+            if (!sheetHasRows() || cdsPesqSatisf.fieldByName("CDINSPECAO").asString() != erased)
+                pickListOfCurrentRowAfterFailure();
+            throw;
+        }
     }
     loadSurveyOfCurrentQuote();
     HabilitaBotoes();

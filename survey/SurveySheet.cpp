@@ -96,6 +96,16 @@ void TfrmPesqSatisf::Vd_Resposta() {
     fillAnswerPickList();
 }
 
+void TfrmPesqSatisf::pickListOfCurrentRowAfterFailure() {
+    // The failure on its way to the user is the one to show: answers that cannot be read now are not
+    // offered at all, rather than those of another row.
+    try {
+        Vd_Resposta();
+    } catch (const std::exception&) {
+        clearAnswerPickList();
+    }
+}
+
 void TfrmPesqSatisf::cdsPesqSatisfAfterScroll(data::DataSet&) {
     markQuotePending();
     Vd_Resposta();

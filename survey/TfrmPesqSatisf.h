@@ -48,6 +48,9 @@ public:
     void sbtFiltroClick(ui::Control& sender);
     // Reloads the quote list from Filtro, then the survey of the first quote and its allowed answers.
     void DadosPesquisa();
+    // After a failed DadosPesquisa: the sheet and the answers emptied, the quote page shown, the commands set
+    // again from what is shown.
+    void dropSheetAfterFailedLoad();
     void cdsOrcaCalcFields(data::DataSet& dataSet);
     void cdsOrcaIDSTATUSAUDIGetText(data::Field& sender, std::string& text, bool displayText);
 
@@ -89,6 +92,9 @@ public:
     // error on. Rows are deleted only by the erase command.
     void pgcPadraoChange(ui::Control& sender);
     void Vd_Resposta();
+    // After a failed command that moved the grid: the pick list of the row it stands on, or none when
+    // those answers cannot be read either (the command's own failure is what the user is shown).
+    void pickListOfCurrentRowAfterFailure();
     void cdsPesqSatisfAfterScroll(data::DataSet& dataSet);
     void dbgPesquisaColEnter(ui::Control& sender);
     void dbgPesquisaKeyDown(ui::Control& sender, int& key, ui::ShiftState shift);

@@ -167,14 +167,15 @@ TEST_F(QuoteList, ARefusedOrBrokenQuoteRequestLeavesTheListEmptyAndIsShownOnce) 
         EXPECT_EQ(methodsCalled(), (std::vector<std::string> { "GetOrca" }));
         ASSERT_EQ(errors().size(), 1u);
         EXPECT_EQ(errors().front().text, c.shown);
-        // The sheet and its answers stay as they were.
-        EXPECT_EQ(form->cdsPesqSatisf.recordCount(), 1);
-        EXPECT_EQ(pickList(), (std::vector<std::string> { "Bom" }));
+        // Nothing of the earlier quote stays: its sheet and its answers go with the list.
+        EXPECT_EQ(form->cdsPesqSatisf.recordCount(), 0);
+        EXPECT_TRUE(pickList().empty());
+        EXPECT_FALSE(form->tshPesquisa.enabled());
         backend.clearMessages();
     }
 }
 
-TEST_F(QuoteList, AFailureAfterTheQuotesKeepsTheNewQuotesAndTheOldSheet) {
+TEST_F(QuoteList, AFailureAfterTheQuotesKeepsTheNewQuotesAndNothingOfTheOldSheet) {
     answerQuotes("GetOrca", { { "0001", "0000000001", "A", "1" } });
     answerSurvey({ { "1001", "Cordialidade", "" }, { "1002", "Pontualidade", "" } });
     answerAnswers({ "Bom" });
@@ -188,7 +189,9 @@ TEST_F(QuoteList, AFailureAfterTheQuotesKeepsTheNewQuotesAndTheOldSheet) {
     EXPECT_EQ(errors().front().text, "Orçamento não encontrado.");
     EXPECT_EQ(form->cdsOrca.recordCount(), 2);
     EXPECT_EQ(form->cdsOrca.fieldByName("NRORCAEVENTO").asString(), "0000000005");
-    EXPECT_EQ(form->cdsPesqSatisf.recordCount(), 2);
+    // The sheet was the earlier quote's: it is not shown for the new one.
+    EXPECT_EQ(form->cdsPesqSatisf.recordCount(), 0);
+    EXPECT_TRUE(pickList().empty());
     EXPECT_EQ(methodsCalled(), (std::vector<std::string> { "GetOrca", "GetPesqSatisf" }));
 }
 

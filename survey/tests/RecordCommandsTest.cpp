@@ -1,7 +1,9 @@
 // The record commands of the survey screen: edit, confirm, cancel, search and re-read.
 #include "survey/tests/SurveySheetFixture.h"
 
+#include "rpc/ConnectionError.h"
 #include "toolkit/ui/Key.h"
+#include "toolkit/ui/MenuItem.h"
 
 #include <gmock/gmock.h>
 
@@ -120,4 +122,38 @@ TEST_F(RecordCommands, ReReadLoadsTheListAgainAndKeepsThePage) {
     EXPECT_EQ(recorder->calls().front().method, "GetOrca");
     EXPECT_EQ(recorder->callsOf("GetPesqSatisf").size(), 1u);
     EXPECT_TRUE(form->sbtFecharPesq.enabled());
+}
+
+TEST_F(RecordCommands, AFailedReReadLeavesNothingOfTheEarlierQuoteOnScreenAndTheCommandsFollow) {
+    showSurveyPage();
+    ASSERT_EQ(form->cdsPesqSatisf.recordCount(), 3);
+    ASSERT_TRUE(form->sbtApagarAval.enabled());
+    // The server has stopped.
+    recorder->raiseNext("GetOrca", std::make_exception_ptr(rpc::ConnectionError(
+                                       rpc::ConnectionError::Reason::Refused,
+                                       "Não foi possível conectar ao servidor 127.0.0.1:1.")));
+    user.click(form->sbtVerificar);
+    EXPECT_THAT(errorsShown(), ElementsAre("Não foi possível conectar ao servidor 127.0.0.1:1."));
+    EXPECT_EQ(form->cdsOrca.recordCount(), 0);
+    EXPECT_EQ(form->cdsPesqSatisf.recordCount(), 0);
+    EXPECT_EQ(form->dbgPesquisa.rowCount(), 0);
+    EXPECT_TRUE(pickList().empty());
+    EXPECT_EQ(form->pgcPadrao.activePage(), &form->tshPadrao);
+    for (const char* name : { "tshPesquisa", "mnuPesquisa", "sbtAlterar", "sbtApagarAval", "sbtFecharPesq",
+                              "sbtCanFechaPesq", "dreObservacao", "mnuApagarAval", "mnuFecharPesq" }) {
+        ui::Component* component = form->findComponent(name);
+        ASSERT_NE(component, nullptr) << name;
+        if (auto* control = dynamic_cast<ui::Control*>(component))
+            EXPECT_FALSE(control->enabled()) << name;
+        else
+            EXPECT_FALSE(dynamic_cast<ui::MenuItem&>(*component).enabled()) << name;
+    }
+    EXPECT_TRUE(form->sbtFiltro.enabled()) << "the user can filter again";
+
+    // Back on the server: the survey page can no longer be reached with the earlier sheet; nothing is sent.
+    recorder->clearCalls();
+    user.selectTab(form->pgcPadrao, form->tshPesquisa);
+    user.pressKey(form->dbgPesquisa, ui::Key::Down);
+    EXPECT_THAT(recorder->callsOf("SetPesqSatisf"), IsEmpty());
+    EXPECT_EQ(form->pgcPadrao.activePage(), &form->tshPadrao);
 }

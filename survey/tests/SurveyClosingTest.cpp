@@ -223,8 +223,25 @@ TEST_F(SurveyClosing, AFailedSendOfTheDeletionBringsTheRowBack) {
     erase(1, "&Todos itens");
     EXPECT_THAT(errorsShown(), ElementsAre("A pesquisa do orçamento 2024000001 da filial 0001 está fechada e "
                                            "não pode ser alterada."));
-    EXPECT_EQ(methodsCalled(), (std::vector<std::string> { "SetPesqSatisf", "SetPesqSatisf" }));
+    // The grid came back on the row after the erased one: the answers of its indicator are asked.
+    EXPECT_EQ(methodsCalled(),
+              (std::vector<std::string> { "SetPesqSatisf", "SetPesqSatisf", "GetResposta" }));
     EXPECT_EQ(form->cdsPesqSatisf.recordCount(), 3);
     EXPECT_EQ(form->cdsPesqSatisf.changeCount(), 0);
     EXPECT_EQ(cell(1, "NMRESPINSPEC"), "Bom");
+}
+
+TEST_F(SurveyClosing, AfterAFailedEraseThePickListIsThatOfTheRowTheGridStandsOn) {
+    openWith({ quote("2024000001", "1") }, threeItems(), fourAnswers());
+    showSurveyPage();
+    recorder->answerNext("SetPesqSatisf", rpc::MethodResult::success());
+    recorder->answerFailureNext("SetPesqSatisf", "A pesquisa do orçamento 2024000001 da filial 0001 está "
+                                                 "fechada e não pode ser alterada.");
+    erase(1, "&Todos itens");
+    ASSERT_EQ(errorsShown().size(), 1u);
+    const std::string standsOn = sheetValue("CDINSPECAO");
+    const std::vector<server::RecordedCall> asked = recorder->callsOf("GetResposta");
+    ASSERT_FALSE(asked.empty()) << "the answers of the row the grid stands on were not asked";
+    EXPECT_EQ(asked.back().arguments.at(0).toText(), standsOn);
+    EXPECT_EQ(form->dbgPesquisa.currentRow() + 1, form->cdsPesqSatisf.recNo());
 }
