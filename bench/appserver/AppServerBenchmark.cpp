@@ -433,26 +433,31 @@ std::size_t surveyResultsBareSql(BigStore& world, const std::vector<sqlite3_stmt
     return answerRows;
 }
 
+// The 15 arguments of the results methods for the first branch, every status: every date, or April to
+// June 2025 (45748 is 01/04/2025 and 45838 is 30/06/2025, in days from 30/12/1899).
+VariantArray surveyQueryArguments(const BigStore& world, bool quarter) {
+    return { world.branch,
+             pqv::rpc::DateTime { quarter ? 45748.0 : 0.0 },
+             pqv::rpc::DateTime { quarter ? 45838.0 : 0.0 },
+             quarter ? "" : "T",
+             "",
+             "",
+             "T",
+             "",
+             "T",
+             "",
+             "T",
+             "",
+             "T",
+             "124",
+             "" };
+}
+
 // Argument 0: every date of the branch; 1: its quotes of April to June 2025.
 void getResultadoPesq(benchmark::State& state) {
     BigStore& world = bigStore();
     const bool quarter = state.range(0) == 1;
-    // 45748 is 01/04/2025 and 45838 is 30/06/2025, in days from 30/12/1899.
-    const VariantArray arguments { world.branch,
-                                   pqv::rpc::DateTime { quarter ? 45748.0 : 0.0 },
-                                   pqv::rpc::DateTime { quarter ? 45838.0 : 0.0 },
-                                   quarter ? "" : "T",
-                                   "",
-                                   "",
-                                   "T",
-                                   "",
-                                   "T",
-                                   "",
-                                   "T",
-                                   "",
-                                   "T",
-                                   "124",
-                                   "" };
+    const VariantArray arguments = surveyQueryArguments(world, quarter);
     std::vector<std::string> parameters { world.branch };
     std::string dates;
     if (quarter) {
@@ -489,21 +494,7 @@ void getResultadoPesq(benchmark::State& state) {
 // same aggregate on the same file in one read transaction, every column of every row read; the rows.
 void getEvolucaoPesq(benchmark::State& state) {
     BigStore& world = bigStore();
-    const VariantArray arguments { world.branch,
-                                   pqv::rpc::DateTime { 0.0 },
-                                   pqv::rpc::DateTime { 0.0 },
-                                   "T",
-                                   "",
-                                   "",
-                                   "T",
-                                   "",
-                                   "T",
-                                   "",
-                                   "T",
-                                   "",
-                                   "T",
-                                   "124",
-                                   "" };
+    const VariantArray arguments = surveyQueryArguments(world, false);
     sqlite3_stmt* statement = world.bare->prepare(trendSql);
     const std::vector<std::string> parameters { world.branch, "", "1", "2", "4" };
     std::size_t endToEndRows = 0;

@@ -46,14 +46,8 @@ ChartView::ChartView(FormView& form, ui::Chart& chart)
     , m_view(new QChartView)
     , m_legend(new QLabel) {
     // The chart and its legend below it, on one white ground.
-    auto* box = new QWidget;
-    box->setAutoFillBackground(true);
-    QPalette ground = box->palette();
-    ground.setColor(QPalette::Window, Qt::white);
-    box->setPalette(ground);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = nullptr;
+    QWidget* box = chartGround(layout);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_legend);
 
@@ -72,6 +66,18 @@ ChartView::ChartView(FormView& form, ui::Chart& chart)
     small.setPointSizeF(small.pointSizeF() * 0.9);
     m_legend->setFont(small);
     setWidget(box);
+}
+
+QWidget* ChartView::chartGround(QVBoxLayout*& layout) {
+    auto* box = new QWidget;
+    box->setAutoFillBackground(true);
+    QPalette ground = box->palette();
+    ground.setColor(QPalette::Window, Qt::white);
+    box->setPalette(ground);
+    layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return box;
 }
 
 void ChartView::syncCaption() {

@@ -7,6 +7,8 @@ class QChart;
 class QChartView;
 class QLabel;
 class QString;
+class QVBoxLayout;
+class QWidget;
 
 namespace pqv::ui {
 class Chart;
@@ -28,6 +30,8 @@ public:
     // the mouse.
     static QString fill(const ui::Chart& model, QChart& chart, ChartView* view = nullptr);
     static QString legendText(const ui::Chart& model);
+    // The white ground of a chart and what stands under it, with its column layout (the charts' views).
+    static QWidget* chartGround(QVBoxLayout*& layout);
 
 protected:
     void syncCaption() override;

@@ -1,5 +1,6 @@
 #include "skin/qt/LineChartView.h"
 
+#include "skin/qt/ChartView.h"
 #include "skin/qt/Texts.h"
 
 #include "toolkit/ui/LineChart.h"
@@ -76,14 +77,8 @@ LineChartView::LineChartView(FormView& form, ui::LineChart& chart)
     , m_counts(new QChartView)
     , m_legend(new QLabel)
     , m_note(new QLabel) {
-    auto* box = new QWidget;
-    box->setAutoFillBackground(true);
-    QPalette ground = box->palette();
-    ground.setColor(QPalette::Window, Qt::white);
-    box->setPalette(ground);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = nullptr;
+    QWidget* box = ChartView::chartGround(layout);
     layout->addWidget(m_lines, 1);
     layout->addWidget(m_counts);
     layout->addWidget(m_legend);
