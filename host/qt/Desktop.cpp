@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -30,6 +31,15 @@ void settle() {
     clock.start();
     while (clock.elapsed() < 300)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Lets the window system show and place the window (two seconds at most).
+void waitUntilExposed(QWidget& window) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000 && !(window.windowHandle() && window.windowHandle()->isExposed()))
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
 }
 
 } // namespace
@@ -58,6 +68,10 @@ int runDesktop(int& argc, char** argv, ui::Application& application, const Deskt
         actions.quit = options.quit;
         MainWindow window(skin, actions);
         window.show();
+        // What opens at start opens over the window as it will stand, shown and placed by the window
+        // system, as from its menu: a dialog it opens at once (the filter of a fixed branch) is centred
+        // over it.
+        waitUntilExposed(window);
         // A picture is taken with nobody to answer a box that the opening may show.
         std::unique_ptr<WaitingWindowShot> waiting;
         if (!options.screenshotPath.empty())

@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -536,6 +537,29 @@ TEST(DesktopTest, ScreenshotOfAScreenThatCannotOpenIsTheErrorBoxAndFails) {
     // The box, not the main window.
     EXPECT_LT(image.width(), 600);
     EXPECT_LT(image.height(), 300);
+}
+
+TEST(DesktopTest, WhatOpensAtStartOpensOnceTheMainWindowIsShownAndPlaced) {
+    // A screen opened at start may open a dialog at once (the filter of a fixed branch): the dialog is
+    // centred over the main window, so the window must stand where the window system put it by then.
+    qtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    skin::QtBackend placeholder;
+    ui::Application app(placeholder);
+    bool exposed = false;
+    DesktopOptions options;
+    options.openScreen = [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("mainWindow"))
+                exposed = widget->windowHandle() && widget->windowHandle()->isExposed();
+        }
+        app.createForm<FilterDialog>("frmFiltro").showModal();
+    };
+    options.openAtStart = true;
+    options.screenshotPath = dir.filePath(QStringLiteral("inicio.png")).toStdString();
+    runAsHost(app, options);
+    EXPECT_TRUE(exposed) << "the screen opened before the main window was shown";
 }
 
 TEST(DesktopTest, ScreenshotDrawsAModalDialogInTheWayAndClosesIt) {
