@@ -40,16 +40,28 @@ auto textOf(Text ServerOptions::*field) {
     };
 }
 
-void setListen(ServerOptions& options, const std::string& address, const std::string& shown) {
-    const auto colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0)
-        throw std::invalid_argument("Endereço inválido para " + shown + ": \"" + address +
-                                    "\" (use HOST:PORTA).");
-    options.listenHost = address.substr(0, colon);
-    if (options.listenHost.size() > 2 && options.listenHost.front() == '[' &&
-        options.listenHost.back() == ']')
-        options.listenHost = options.listenHost.substr(1, options.listenHost.size() - 2);
-    options.listenPort = number<std::uint16_t>(shown, address.substr(colon + 1), 0, 65535);
+// A setter of "HOST:PORTA" (the host may be "[v6]") into the two fields.
+auto addressOf(std::string ServerOptions::*host, std::uint16_t ServerOptions::*port) {
+    return [host, port](ServerOptions& options, const std::string& address, const std::string& shown) {
+        const auto colon = address.rfind(':');
+        if (colon == std::string::npos || colon == 0)
+            throw std::invalid_argument("Endereço inválido para " + shown + ": \"" + address +
+                                        "\" (use HOST:PORTA).");
+        std::string name = address.substr(0, colon);
+        if (name.size() > 2 && name.front() == '[' && name.back() == ']')
+            name = name.substr(1, name.size() - 2);
+        options.*host = name;
+        options.*port = number<std::uint16_t>(shown, address.substr(colon + 1), 0, 65535);
+    };
+}
+
+void setLinkBase(ServerOptions& options, const std::string& value, const std::string& shown) {
+    if (!value.starts_with("https://") && !value.starts_with("http://"))
+        throw std::invalid_argument("Valor inválido para " + shown + ": \"" + value +
+                                    "\" (use https://HOST ou https://HOST:PORTA).");
+    options.webLinkBase = value;
+    while (options.webLinkBase.ends_with('/'))
+        options.webLinkBase.pop_back();
 }
 
 void setLogFormat(ServerOptions& options, const std::string& value, const std::string& shown) {
@@ -74,7 +86,8 @@ std::vector<ServerOption> definitions() {
           "onde ficam os dados: sqlite:CAMINHO ou postgresql://USUÁRIO@HOST:PORTA/BANCO",
           textOf(&O::database) },
         { "listen", "HOST:PORTA",
-          "endereço em que o servidor escuta (padrão 127.0.0.1:31400; porta 0: uma porta livre)", setListen },
+          "endereço em que o servidor escuta (padrão 127.0.0.1:31400; porta 0: uma porta livre)",
+          addressOf(&O::listenHost, &O::listenPort) },
         { "init-demo", "", "cria o esquema e, num banco vazio, os dados de demonstração",
           switchOf(&O::initDemo) },
         { "demo-size", "N", "número de orçamentos da demonstração (padrão 5000, até 10000000)",
@@ -124,6 +137,22 @@ std::vector<ServerOption> definitions() {
           "copia o banco SQLite de --db neste arquivo enquanto outros servidores o usam, e\n"
           "termina (PostgreSQL: pg_dump ou pg_basebackup, veja docs/operations.md)",
           textOf(&O::backupFile), false },
+        { "web-listen", "HOST:PORTA",
+          "serve ali a página em que os clientes respondem à pesquisa (desligada por padrão);\n"
+          "HTTPS com --tls-cert e --tls-key, HTTP simples só no loopback",
+          addressOf(&O::webListenHost, &O::webListenPort) },
+        { "web-link-base", "URL",
+          "início dos links enviados aos clientes, como https://pesquisa.exemplo.com.br\n"
+          "(padrão: o endereço da própria página)",
+          setLinkBase },
+        { "link-days", "N", "dias de validade de um link de pesquisa (padrão 30)",
+          numberIn<int>(&O::linkDays, 1, 3650) },
+        { "web-company", "NOME", "nome exibido no alto da página de pesquisa (padrão: o nome da filial)",
+          textOf(&O::webCompany) },
+        { "web-failed-lookups", "N",
+          "consultas de links inexistentes por minuto aceitas de um endereço (padrão 10);\n"
+          "passado isso o endereço espera",
+          numberIn<unsigned>(&O::webFailedLookups, 1, 100000) },
         { "help", "", "mostra esta ajuda", switchOf(&O::help), false },
     };
 }

@@ -90,6 +90,11 @@ void ServerOptions::check() const {
             "Fora do loopback o servidor só escuta com TLS (--tls-cert e --tls-key): sem "
             "ele o segredo da sessão passaria em claro por " +
             listenHost + ". Para escutar assim mesmo, use --insecure-plaintext.");
+    if (!webListenHost.empty() && tlsCertificate.empty() && !insecurePlaintext && !isLoopback(webListenHost))
+        throw std::invalid_argument(
+            "Fora do loopback a página de pesquisa só é servida com HTTPS (--tls-cert e --tls-key): sem ele "
+            "as respostas e os links dos clientes passariam em claro por " +
+            webListenHost + ". Para servir assim mesmo, use --insecure-plaintext.");
 }
 
 std::string ServerOptions::usage() {

@@ -36,6 +36,13 @@ struct ServerOptions {
     CallLog::Format logFormat { CallLog::Format::Text };
     // Not empty: copy the SQLite store into this file and end, without serving.
     std::filesystem::path backupFile;
+    // The customers' survey page (docs/web.md): off while webListenHost is empty.
+    std::string webListenHost;
+    std::uint16_t webListenPort { 0 };
+    std::string webLinkBase;
+    int linkDays { 30 };
+    std::string webCompany;
+    unsigned webFailedLookups { 10 };
     bool help { false };
 
     // The file of --config first, then the command line, whose options win. Throws std::invalid_argument

@@ -5,6 +5,8 @@
 #include "appserver/store/StoreError.h"
 #include "appserver/store/StoreLocation.h"
 
+#include "web/SurveySubmission.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -138,6 +140,45 @@ std::unique_ptr<SetupLock> ServerProgram::takeSetupLock(const std::string& where
                      " de espera (--setup-wait).");
 }
 
+std::string ServerProgram::startWeb() {
+    if (m_options.webListenHost.empty())
+        return m_options.webLinkBase;
+    web::WebServerSettings settings;
+    settings.address = m_options.webListenHost;
+    settings.port = m_options.webListenPort;
+    settings.tlsCertificate = m_options.tlsCertificate;
+    settings.tlsKey = m_options.tlsKey;
+    settings.workers = storeWorkerCount(m_dialect);
+    settings.writeDeadline = std::chrono::seconds(m_options.callDeadlineSeconds);
+    const bool secure = !settings.tlsCertificate.empty();
+    const std::string host = m_options.webListenHost.find(':') == std::string::npos
+                                 ? m_options.webListenHost
+                                 : "[" + m_options.webListenHost + "]";
+    // The links point at the page itself unless told otherwise; the port is known once it listens.
+    web::CustomerSurveySettings survey;
+    survey.company = m_options.webCompany;
+    survey.failedLookupsPerMinute = m_options.webFailedLookups;
+    survey.writeDeadline = std::chrono::seconds(m_options.callDeadlineSeconds);
+    std::string linkBase = m_options.webLinkBase;
+    m_survey = std::make_unique<web::CustomerSurvey>(
+        *m_store, SurveyLinkSettings { linkBase, m_options.linkDays }, std::move(survey));
+    m_web = std::make_unique<web::WebServer>(
+        settings, [this](const web::WebRequest& request) { return m_survey->handle(request); },
+        [this](const web::WebRequest& request, const web::WebResponse& response,
+               std::chrono::microseconds took) {
+            const char* method = request.method == web::WebRequest::Method::Post ? "POST" : "GET";
+            m_log.call(
+                std::string("web ") + method + " " + web::CustomerSurvey::loggedTarget(request.target), took,
+                std::to_string(response.status) + (response.logNote.empty() ? "" : " " + response.logNote),
+                web::SurveySubmission::customerOperator, request.peerAddress);
+        });
+    m_web->start();
+    const std::string address =
+        (secure ? "https://" : "http://") + host + ":" + std::to_string(m_web->port());
+    m_log.note("página de pesquisa dos clientes em " + address);
+    return linkBase.empty() ? address : linkBase;
+}
+
 std::uint16_t ServerProgram::start() {
     rpc::ServerSettings settings;
     settings.address = m_options.listenHost;
@@ -151,7 +192,9 @@ std::uint16_t ServerProgram::start() {
     settings.callDeadline = std::chrono::seconds(m_options.callDeadlineSeconds);
     settings.tlsCertificateFile = m_options.tlsCertificate;
     settings.tlsPrivateKeyFile = m_options.tlsKey;
-    m_module = std::make_unique<RdmPesqSatisf>(*m_store, m_log, settings.limits.maxFrameBytes);
+    const std::string linkBase = startWeb();
+    m_module = std::make_unique<RdmPesqSatisf>(*m_store, m_log, settings.limits.maxFrameBytes,
+                                               SurveyLinkSettings { linkBase, m_options.linkDays });
     const auto methods = m_module->methods();
     const auto names = methods.names();
     m_server = std::make_unique<rpc::Server>(settings, methods);
@@ -185,6 +228,7 @@ std::uint16_t ServerProgram::start() {
         // Never served: nothing to stop, nothing to log as stopped.
         m_server.reset();
         m_refusals.reset();
+        m_web.reset();
         throw;
     }
     if (m_options.initDemo && m_options.hostSettings && m_options.listenPort == 0)
@@ -201,6 +245,10 @@ void ServerProgram::writeHostAddress(std::uint16_t port) {
 }
 
 void ServerProgram::stop() {
+    if (m_web) {
+        m_web->stop();
+        m_web.reset();
+    }
     if (m_server) {
         m_server->stop();
         m_server.reset();

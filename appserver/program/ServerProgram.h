@@ -7,6 +7,8 @@
 #include "appserver/store/SqlStore.h"
 
 #include "rpc/Server.h"
+#include "web/CustomerSurvey.h"
+#include "web/WebServer.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +17,7 @@
 namespace pqv::appserver {
 
 // pqv31400-server once its options are read: opens the store, runs the demo set-up when asked, and serves
-// the object "pqv31400.rdmPesqSatisf" until stopped.
+// the object "pqv31400.rdmPesqSatisf" until stopped; with --web-listen, also the customers' survey page.
 class ServerProgram {
 public:
     // The schema's upgrade steps are the store's own (schemaSteps()) unless a test gives others.
@@ -27,6 +29,8 @@ public:
     void initialize();
     // Starts serving; returns the port listened on.
     std::uint16_t start();
+    // The port of the customers' survey page; 0 when it is not served.
+    std::uint16_t webPort() const { return m_web ? m_web->port() : 0; }
     void stop();
 
 private:
@@ -43,6 +47,8 @@ private:
     void writeHostAddress(std::uint16_t port);
     unsigned storeWorkerCount(SqlDialect dialect) const;
     unsigned sessionThreadCount() const;
+    // Starts the customers' survey page when asked; returns what the links start with.
+    std::string startWeb();
 
     ServerOptions m_options;
     CallLog& m_log;
@@ -52,6 +58,8 @@ private:
     std::unique_ptr<RdmPesqSatisf> m_module;
     std::unique_ptr<RefusalSummary> m_refusals;
     std::unique_ptr<rpc::Server> m_server;
+    std::unique_ptr<web::CustomerSurvey> m_survey;
+    std::unique_ptr<web::WebServer> m_web;
 };
 
 } // namespace pqv::appserver

@@ -55,6 +55,11 @@ TEST(ServerProgramTest, HelpDescribesEveryOptionTheCommandLineTakes) {
         { "--call-deadline", { "--call-deadline", "20" } },
         { "--tls-cert", { "--tls-cert", "c.pem", "--tls-key", "k.pem" } },
         { "--insecure-plaintext", { "--listen", "0.0.0.0:0", "--insecure-plaintext" } },
+        { "--web-listen", { "--web-listen", "127.0.0.1:0" } },
+        { "--web-link-base", { "--web-link-base", "https://pesquisa.example" } },
+        { "--link-days", { "--link-days", "30" } },
+        { "--web-company", { "--web-company", "Buffet" } },
+        { "--web-failed-lookups", { "--web-failed-lookups", "10" } },
     };
     ServerProcess server({ "--help" });
     ASSERT_EQ(server.stop(0), 0);
@@ -89,6 +94,11 @@ TEST(ServerProgramTest, BadCommandLinesAreRefusedNamingTheOption) {
         { { "--db", "sqlite:/tmp/x.db", "--listen", "[::]:31400" }, "use --insecure-plaintext" },
         { { "--db", "sqlite:/tmp/x.db", "--tls-cert", "c.pem" },
           "As opções --tls-cert e --tls-key vão juntas." },
+        { { "--db", "sqlite:/tmp/x.db", "--web-listen", "0.0.0.0:8443" },
+          "Fora do loopback a página de pesquisa só é servida com HTTPS" },
+        { { "--db", "sqlite:/tmp/x.db", "--web-link-base", "ftp://x" },
+          "Valor inválido para --web-link-base" },
+        { { "--db", "sqlite:/tmp/x.db", "--link-days", "0" }, "Valor inválido para --link-days" },
 
     };
     for (const auto& c : cases) {
