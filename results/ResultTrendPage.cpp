@@ -97,12 +97,13 @@ void ResultTrendPage::resultsLoaded() {
         if (!code.empty())
             m_scales.back().answerCodes.push_back(code);
     }
+    // What was shown belongs to the counts before: nothing is left to choose until the trend is read.
     m_loaded = false;
     m_table = {};
+    fillList();
+    fillChart();
     if (m_form.pgcPadrao.activePage() == &m_page)
         load();
-    else
-        fillChart();
 }
 
 void ResultTrendPage::drop() {

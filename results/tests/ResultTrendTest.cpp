@@ -197,6 +197,15 @@ TEST_F(ResultTrendTest, ARefusedTrendIsShownAndTheCountsStay) {
     user.selectTab(form.pgcPadrao, trendTab(form));
     EXPECT_EQ(recorder->callsOf("GetEvolucaoPesq").size(), 2u);
     EXPECT_EQ(chart(form).series().size(), 10u);
+    ASSERT_EQ(indicatorList(form).items().size(), 10u);
+
+    // Read again and refused: neither the lines nor the list of the trend before stay.
+    recorder->answerFailureNext("GetEvolucaoPesq", "Falha no banco de dados: disco cheio.");
+    user.click(form.sbtVerificar);
+    EXPECT_EQ(backend.messages().back().text, "Falha no banco de dados: disco cheio.");
+    EXPECT_TRUE(chart(form).categories().empty());
+    EXPECT_TRUE(indicatorList(form).items().empty());
+    EXPECT_GT(form.cdsResultado.recordCount(), 0);
 }
 
 } // namespace
