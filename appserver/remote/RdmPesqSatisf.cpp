@@ -58,11 +58,31 @@ Variant packetValue(const data::Packet& packet) {
     return rpc::EncodedPacket { packet.encode() };
 }
 
-// A method's three-column answer and the word the log shows for it.
+// A method's three-column answer, the word the log shows for it, and the characters of stored texts that
+// went out as "?" because the code page lacks them.
 struct Answer {
+    Answer(Variant value, const char* word)
+        : result(std::move(value))
+        , outcome(word) {}
+
     Variant result;
     const char* outcome;
+    std::size_t replacedCharacters = 0;
+
+    Answer&& replacing(std::size_t characters) && {
+        replacedCharacters = characters;
+        return std::move(*this);
+    }
 };
+
+// The note of a call whose answer had stored characters outside the code page: their number only, never
+// the texts (observations are not logged).
+std::string replacedNote(const char* method, std::size_t characters) {
+    const bool one = characters == 1;
+    return std::string(method) + ": " + std::to_string(characters) + (one ? " caractere" : " caracteres") +
+           " do banco fora da página de código Windows-1252 " + (one ? "foi enviado" : "foram enviados") +
+           " como \"?\"; o banco não foi alterado";
+}
 
 template <typename Value, typename ToVariant>
 Answer answerOf(MethodResult<Value>&& result, ToVariant&& toVariant) {
@@ -139,14 +159,18 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
                            std::chrono::duration_cast<std::chrono::microseconds>(
                                std::chrono::steady_clock::now() - start),
                            answer.outcome, session.operatorCode, session.peer);
+                if (answer.replacedCharacters > 0)
+                    m_log.note(replacedNote(name, answer.replacedCharacters));
                 return std::move(answer.result);
             });
     };
 
     // The quote packet is built as the store reads the rows, and given up as soon as it would not fit in
     // an answer.
-    const auto quotePacket = [this](const MethodArguments& arguments, bool aboveOne, Variant& packet) {
-        data::PacketBuilder builder(SurveyPackets::quoteListFields());
+    const auto quotePacket = [this](const MethodArguments& arguments, bool aboveOne, Variant& packet,
+                                    std::size_t& replaced) {
+        data::PacketBuilder builder(SurveyPackets::quoteListFields(),
+                                    data::PacketBuilder::UnencodableText::Replace);
         const auto addRow = [&](const QuoteListRow& row) {
             SurveyPackets::addQuote(builder, row);
             if (builder.encodedSize() + answerFraming > m_answerLimit)
@@ -154,35 +178,45 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
         };
         auto result = aboveOne ? m_service.GetOrcaStatusMaiorUm(quoteQuery(arguments), addRow)
                                : m_service.GetOrca(quoteQuery(arguments), addRow);
+        replaced = builder.replacedCharacters();
         if (result.success())
             packet = packetValue(builder.finish());
         return result;
     };
     add("GetOrca", [quotePacket](const rpc::Session&, const MethodArguments& arguments) {
         Variant packet;
-        return answerOf(quotePacket(arguments, false, packet), [&](PesqSatisfService::NoValue) {
-            // Moved in: a braced list would copy the packet.
-            VariantArray array;
-            array.push_back(std::move(packet));
-            return Variant(std::move(array));
-        });
+        std::size_t replaced = 0;
+        return answerOf(quotePacket(arguments, false, packet, replaced),
+                        [&](PesqSatisfService::NoValue) {
+                            // Moved in: a braced list would copy the packet.
+                            VariantArray array;
+                            array.push_back(std::move(packet));
+                            return Variant(std::move(array));
+                        })
+            .replacing(replaced);
     });
     add("GetOrcaStatusMaiorUm", [quotePacket](const rpc::Session&, const MethodArguments& arguments) {
         Variant packet;
-        return answerOf(quotePacket(arguments, true, packet),
-                        [&](PesqSatisfService::NoValue) { return std::move(packet); });
+        std::size_t replaced = 0;
+        return answerOf(quotePacket(arguments, true, packet, replaced),
+                        [&](PesqSatisfService::NoValue) { return std::move(packet); })
+            .replacing(replaced);
     });
     add("GetPesqSatisf", [this](const rpc::Session&, const MethodArguments& arguments) {
+        std::size_t replaced = 0;
         return answerOf(m_service.GetPesqSatisf(arguments.text(0), arguments.text(1)),
-                        [](const std::vector<SurveyItem>& items) {
-                            return packetValue(SurveyPackets::surveySheet(items));
-                        });
+                        [&](const std::vector<SurveyItem>& items) {
+                            return packetValue(SurveyPackets::surveySheet(items, replaced));
+                        })
+            .replacing(replaced);
     });
     add("GetResposta", [this](const rpc::Session&, const MethodArguments& arguments) {
+        std::size_t replaced = 0;
         return answerOf(m_service.GetResposta(arguments.text(0)),
-                        [](const std::vector<AllowedAnswer>& answers) {
-                            return packetValue(SurveyPackets::answers(answers));
-                        });
+                        [&](const std::vector<AllowedAnswer>& answers) {
+                            return packetValue(SurveyPackets::answers(answers, replaced));
+                        })
+            .replacing(replaced);
     });
     add("SetPesqSatisf", [this](const rpc::Session& session, const MethodArguments& arguments) {
         const auto changes = SurveyPackets::changes(arguments.packet(0));
@@ -196,31 +230,39 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
     });
     // The survey results screen: the counts as [answers, statuses], the observations as [rows, more].
     add("GetResultadoPesq", [this](const rpc::Session&, const MethodArguments& arguments) {
-        return answerOf(m_service.GetResultadoPesq(quoteQuery(arguments)), [](const SurveyResults& results) {
-            VariantArray array;
-            array.push_back(packetValue(ResultPackets::answerCounts(results)));
-            array.push_back(packetValue(ResultPackets::statusCounts(results)));
-            return Variant(std::move(array));
-        });
+        std::size_t replaced = 0;
+        return answerOf(m_service.GetResultadoPesq(quoteQuery(arguments)),
+                        [&](const SurveyResults& results) {
+                            VariantArray array;
+                            array.push_back(packetValue(ResultPackets::answerCounts(results, replaced)));
+                            array.push_back(packetValue(ResultPackets::statusCounts(results)));
+                            return Variant(std::move(array));
+                        })
+            .replacing(replaced);
     });
     // The counts month by month as [answers, months].
     add("GetEvolucaoPesq", [this](const rpc::Session&, const MethodArguments& arguments) {
-        return answerOf(m_service.GetEvolucaoPesq(quoteQuery(arguments)), [](const SurveyTrend& trend) {
-            VariantArray array;
-            array.push_back(packetValue(ResultPackets::trendAnswers(trend)));
-            array.push_back(packetValue(ResultPackets::trendMonths(trend)));
-            return Variant(std::move(array));
-        });
+        std::size_t replaced = 0;
+        return answerOf(m_service.GetEvolucaoPesq(quoteQuery(arguments)),
+                        [&](const SurveyTrend& trend) {
+                            VariantArray array;
+                            array.push_back(packetValue(ResultPackets::trendAnswers(trend, replaced)));
+                            array.push_back(packetValue(ResultPackets::trendMonths(trend)));
+                            return Variant(std::move(array));
+                        })
+            .replacing(replaced);
     });
     add("GetObservacoesPesq", [this](const rpc::Session&, const MethodArguments& arguments) {
-        return answerOf(
-            m_service.GetObservacoesPesq(quoteQuery(arguments), arguments.text(15), arguments.text(16)),
-            [](const SurveyObservations& found) {
-                VariantArray array;
-                array.push_back(packetValue(ResultPackets::observations(found)));
-                array.push_back(Variant(found.more));
-                return Variant(std::move(array));
-            });
+        std::size_t replaced = 0;
+        return answerOf(m_service.GetObservacoesPesq(quoteQuery(arguments), arguments.text(15),
+                                                     arguments.text(16)),
+                        [&](const SurveyObservations& found) {
+                            VariantArray array;
+                            array.push_back(packetValue(ResultPackets::observations(found, replaced)));
+                            array.push_back(Variant(found.more));
+                            return Variant(std::move(array));
+                        })
+            .replacing(replaced);
     });
     // A customer's link to the survey of a quote, as [link, expiry ("YYYY-MM-DD HH:MM:SS", UTC)].
     add("GetLinkPesq", [this](const rpc::Session& session, const MethodArguments& arguments) {

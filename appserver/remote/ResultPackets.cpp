@@ -50,8 +50,8 @@ std::vector<data::FieldDef> ResultPackets::trendMonthFields() {
     return { text("MESEVENTO", 6), integer("QTPESQUISA") };
 }
 
-data::Packet ResultPackets::answerCounts(const SurveyResults& results) {
-    data::PacketBuilder builder(answerCountFields());
+data::Packet ResultPackets::answerCounts(const SurveyResults& results, std::size_t& replaced) {
+    data::PacketBuilder builder(answerCountFields(), data::PacketBuilder::UnencodableText::Replace);
     for (const auto& row : results.answers)
         builder.beginRow()
             .addText(row.indicatorTreeCode)
@@ -62,6 +62,7 @@ data::Packet ResultPackets::answerCounts(const SurveyResults& results) {
             .addInteger(row.count)
             .addInteger(row.unanswered)
             .endRow();
+    replaced += builder.replacedCharacters();
     return builder.finish();
 }
 
@@ -72,8 +73,8 @@ data::Packet ResultPackets::statusCounts(const SurveyResults& results) {
     return builder.finish();
 }
 
-data::Packet ResultPackets::observations(const SurveyObservations& observations) {
-    data::PacketBuilder builder(observationFields());
+data::Packet ResultPackets::observations(const SurveyObservations& observations, std::size_t& replaced) {
+    data::PacketBuilder builder(observationFields(), data::PacketBuilder::UnencodableText::Replace);
     for (const auto& row : observations.rows)
         builder.beginRow()
             .addText(row.branchCode)
@@ -86,11 +87,12 @@ data::Packet ResultPackets::observations(const SurveyObservations& observations)
             .addText(row.observation)
             .addText(row.operatorCode)
             .endRow();
+    replaced += builder.replacedCharacters();
     return builder.finish();
 }
 
-data::Packet ResultPackets::trendAnswers(const SurveyTrend& trend) {
-    data::PacketBuilder builder(trendAnswerFields());
+data::Packet ResultPackets::trendAnswers(const SurveyTrend& trend, std::size_t& replaced) {
+    data::PacketBuilder builder(trendAnswerFields(), data::PacketBuilder::UnencodableText::Replace);
     for (const auto& row : trend.answers)
         builder.beginRow()
             .addText(row.month)
@@ -98,6 +100,7 @@ data::Packet ResultPackets::trendAnswers(const SurveyTrend& trend) {
             .addText(row.answerCode)
             .addInteger(row.count)
             .endRow();
+    replaced += builder.replacedCharacters();
     return builder.finish();
 }
 

@@ -29,10 +29,12 @@ public:
     // answer).
     static std::vector<data::FieldDef> trendMonthFields();
 
-    static data::Packet answerCounts(const SurveyResults& results);
+    // The texts read from the store go in as the screens can keep them: a character outside Windows-1252
+    // (a row another program wrote) as "?", counted in `replaced`; the store keeps what it has.
+    static data::Packet answerCounts(const SurveyResults& results, std::size_t& replaced);
     static data::Packet statusCounts(const SurveyResults& results);
-    static data::Packet observations(const SurveyObservations& observations);
-    static data::Packet trendAnswers(const SurveyTrend& trend);
+    static data::Packet observations(const SurveyObservations& observations, std::size_t& replaced);
+    static data::Packet trendAnswers(const SurveyTrend& trend, std::size_t& replaced);
     static data::Packet trendMonths(const SurveyTrend& trend);
 };
 

@@ -127,8 +127,8 @@ void SurveyPackets::addQuote(data::PacketBuilder& builder, const QuoteListRow& r
         .endRow();
 }
 
-data::Packet SurveyPackets::surveySheet(const std::vector<SurveyItem>& items) {
-    data::PacketBuilder builder(surveySheetFields());
+data::Packet SurveyPackets::surveySheet(const std::vector<SurveyItem>& items, std::size_t& replaced) {
+    data::PacketBuilder builder(surveySheetFields(), data::PacketBuilder::UnencodableText::Replace);
     for (const auto& item : items)
         builder.beginRow()
             .addText(item.treeCode)
@@ -144,13 +144,15 @@ data::Packet SurveyPackets::surveySheet(const std::vector<SurveyItem>& items) {
             .addText(item.observation)
             .addText(item.operatorCode)
             .endRow();
+    replaced += builder.replacedCharacters();
     return builder.finish();
 }
 
-data::Packet SurveyPackets::answers(const std::vector<AllowedAnswer>& answers) {
-    data::PacketBuilder builder(answerFields());
+data::Packet SurveyPackets::answers(const std::vector<AllowedAnswer>& answers, std::size_t& replaced) {
+    data::PacketBuilder builder(answerFields(), data::PacketBuilder::UnencodableText::Replace);
     for (const auto& answer : answers)
         builder.beginRow().addText(answer.code).addText(answer.text).endRow();
+    replaced += builder.replacedCharacters();
     return builder.finish();
 }
 

@@ -30,8 +30,10 @@ public:
     static data::Packet quoteList(const std::vector<QuoteListEntry>& entries);
     // Adds one row to a builder of quoteListFields().
     static void addQuote(data::PacketBuilder& builder, const QuoteListRow& row);
-    static data::Packet surveySheet(const std::vector<SurveyItem>& items);
-    static data::Packet answers(const std::vector<AllowedAnswer>& answers);
+    // The texts read from the store go in as the screens can keep them: a character outside Windows-1252
+    // (a row another program wrote) as "?", counted in `replaced`; the store keeps what it has.
+    static data::Packet surveySheet(const std::vector<SurveyItem>& items, std::size_t& replaced);
+    static data::Packet answers(const std::vector<AllowedAnswer>& answers, std::size_t& replaced);
 
     // The changes of a delta of the survey sheet, in order. A modification is an Unmodified row followed
     // by its Modified row, whose unassigned fields keep the original values. Throws Refusal (Portuguese)

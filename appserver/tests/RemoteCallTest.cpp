@@ -4,6 +4,7 @@
 #include "appserver/store/PostgresConnection.h"
 #include "appserver/store/StoreLocation.h"
 #include "appserver/tests/support/RemoteFixture.h"
+#include "appserver/tests/support/SchemaFixtures.h"
 #include "appserver/tests/support/ServiceTest.h"
 
 #include "rpc/ConnectionError.h"
@@ -326,6 +327,78 @@ TEST_P(RemoteCallTest, DeltaOfMoreRowsThanASheetCanHoldIsRefusedAndChangesNothin
         EXPECT_EQ(refusal, "As alterações da pesquisa têm mais de 5000 linhas; grave-as em partes.");
     }
     EXPECT_EQ(store().recordedAnswers({ "0001", "2024000002" }).size(), before.size());
+}
+
+// Another program wrote characters the code page lacks straight into the shared database: the reads still
+// answer, each such character as "?", one log line per call says how many (never the texts), and the
+// store keeps what it holds.
+TEST_P(RemoteCallTest, StoredCharactersOutsideTheCodePageGoOutAsQuestionMarksAndTheStoreKeepsThem) {
+    const std::string observation = "Equipe ✓ chegou 😀 cedo";
+    {
+        auto database = openConnection(storeLocation());
+        database->executeScript(
+            "UPDATE RESPINSAUD SET TXRESPINSAUD = '" + observation +
+            "' WHERE CDFILIAL = '0001' AND NRORCAEVENTO = '2024000002' AND CDINSPECAO = 'I1';"
+            "UPDATE CLIENTE SET NMFANTCLIE = 'Maria José Eventos Ω' WHERE CDCLIENTE = 'C02'");
+    }
+    auto client = connect();
+    VariantArray arguments = quoteArguments("124");
+    arguments.push_back("I1");
+    arguments.push_back("BO");
+    const Variant observations = client->call("GetObservacoesPesq", arguments);
+    const auto& found = valueOf(observations).toArray();
+    ASSERT_EQ(found.size(), 2u);
+    const data::Packet rows = packetOf(found[0]);
+    ASSERT_EQ(rows.rowCount(), 1u);
+    EXPECT_EQ(rows.value(0, "TXRESPINSAUD").text(), "Equipe ? chegou ? cedo");
+    EXPECT_EQ(rows.value(0, "NMFANTCLIE").text(), "Maria José Eventos ?");
+
+    const data::Packet sheet = packetOf(valueOf(client->call("GetPesqSatisf", { "0001", "2024000002" })));
+    bool seen = false;
+    for (std::size_t row = 0; row < sheet.rowCount(); ++row)
+        if (sheet.value(row, "CDINSPECAO").text() == "I1") {
+            EXPECT_EQ(sheet.value(row, "TXRESPINSAUD").text(), "Equipe ? chegou ? cedo");
+            seen = true;
+        }
+    EXPECT_TRUE(seen);
+    const data::Packet quotes =
+        packetOf(valueOf(client->call("GetOrca", quoteArguments("12"))).toArray().at(0));
+    bool listed = false;
+    for (std::size_t row = 0; row < quotes.rowCount(); ++row)
+        listed = listed || quotes.value(row, "NMFANTCLIE").text() == "Maria José Eventos ?";
+    EXPECT_TRUE(listed);
+    client.reset();
+
+    // One line per call that replaced, with the number and no text.
+    const std::string log = logText();
+    const auto linesWith = [&](const std::string& text) {
+        std::size_t count = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(linesWith("GetObservacoesPesq: 3 caracteres do banco fora da página de código Windows-1252 "
+                        "foram enviados como \"?\"; o banco não foi alterado"),
+              1u)
+        << log;
+    EXPECT_EQ(linesWith("GetPesqSatisf: 2 caracteres do banco fora da página"), 1u) << log;
+    // Two of the listed quotes are of that client.
+    EXPECT_EQ(linesWith("GetOrca: 2 caracteres do banco fora da página"), 1u) << log;
+    EXPECT_EQ(log.find("chegou"), std::string::npos);
+
+    // Nothing in the store changed.
+    std::string stored, name;
+    auto database = openConnection(storeLocation());
+    database->begin(SqlConnection::TransactionMode::Read);
+    database->query(
+        "SELECT TXRESPINSAUD FROM RESPINSAUD WHERE CDFILIAL = '0001' AND NRORCAEVENTO = '2024000002'"
+        " AND CDINSPECAO = 'I1'",
+        {}, [&](const SqlRow& row) { stored = row.string(0); });
+    database->query("SELECT NMFANTCLIE FROM CLIENTE WHERE CDCLIENTE = 'C02'", {},
+                    [&](const SqlRow& row) { name = row.string(0); });
+    database->commit();
+    EXPECT_EQ(stored, observation);
+    EXPECT_EQ(name, "Maria José Eventos Ω");
 }
 
 PQV_INSTANTIATE_FOR_EVERY_STORE(RemoteCallTest);

@@ -1,13 +1,15 @@
 #include "toolkit/data/PacketBuilder.h"
 
 #include "toolkit/data/DataSetError.h"
+#include "toolkit/data/Windows1252.h"
 #include "toolkit/data/detail/FieldChecks.h"
 #include "toolkit/data/detail/PackedValues.h"
 
 namespace pqv::data {
 
-PacketBuilder::PacketBuilder(std::vector<FieldDef> fields)
-    : m_packet(std::move(fields)) {}
+PacketBuilder::PacketBuilder(std::vector<FieldDef> fields, UnencodableText unencodable)
+    : m_packet(std::move(fields))
+    , m_unencodable(unencodable) {}
 
 std::size_t PacketBuilder::encodedSize() const {
     // Each row adds its array header and status tag (at most 5 and 9 bytes) to its values; each field
@@ -103,8 +105,17 @@ void PacketBuilder::addCheckedText(std::string_view text) {
     if (!isTextType(field.type))
         throw DataSetError("O campo '" + field.name + "' do pacote de dados é do tipo " +
                            std::string(fieldTypeName(field.type)) + " e não aceita o valor dado.");
-    detail::checkText(text, field.size, [&] { return "o campo '" + field.name + "' do pacote de dados"; });
-    detail::packText(m_packet.m_arena, text);
+    const auto describe = [&] {
+        return "o campo '" + field.name + "' do pacote de dados";
+    };
+    if (m_unencodable == UnencodableText::Replace && Windows1252::firstInvalidCharacter(text)) {
+        const std::string fitted = Windows1252::replaceUnencodable(text, m_replacedCharacters);
+        detail::checkText(fitted, field.size, describe);
+        detail::packText(m_packet.m_arena, fitted);
+    } else {
+        detail::checkText(text, field.size, describe);
+        detail::packText(m_packet.m_arena, text);
+    }
     valueAdded();
 }
 

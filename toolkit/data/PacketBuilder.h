@@ -19,10 +19,15 @@ namespace pqv::data {
 //   Packet packet = builder.finish();
 //
 // Every value is checked against its field's definition as it is added (type, text size in
-// characters, Windows-1252); a misfit raises DataSetError naming the field.
+// characters, Windows-1252); a misfit raises DataSetError naming the field. A builder of texts read from a
+// store that other programs also write (UnencodableText::Replace) puts a character outside Windows-1252,
+// or a byte that is not UTF-8, in as "?" instead, and counts it (replacedCharacters()).
 class PacketBuilder {
 public:
-    explicit PacketBuilder(std::vector<FieldDef> fields);
+    enum class UnencodableText { Refuse, Replace };
+
+    explicit PacketBuilder(std::vector<FieldDef> fields,
+                           UnencodableText unencodable = UnencodableText::Refuse);
 
     PacketBuilder& beginRow(UpdateStatus status = UpdateStatus::Unmodified);
     PacketBuilder& add(const Value& value);
@@ -42,6 +47,8 @@ public:
                              UpdateStatus status = UpdateStatus::Unmodified);
 
     std::size_t rowCount() const { return m_packet.m_rows.size(); }
+    // The characters put in as "?" so far (UnencodableText::Replace).
+    std::size_t replacedCharacters() const { return m_replacedCharacters; }
     // The bytes the packet's encoding takes so far, within a few bytes per row: what a caller with a size
     // limit watches while it adds rows.
     std::size_t encodedSize() const;
@@ -59,6 +66,8 @@ private:
     int m_nextField = 0;
     UpdateStatus m_rowStatus = UpdateStatus::Unmodified;
     std::uint64_t m_rowStart = 0;
+    UnencodableText m_unencodable;
+    std::size_t m_replacedCharacters = 0;
 };
 
 } // namespace pqv::data

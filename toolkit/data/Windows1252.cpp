@@ -282,6 +282,22 @@ std::size_t Windows1252::characterCount(std::string_view text) {
     return count;
 }
 
+std::string Windows1252::replaceUnencodable(std::string_view text, std::size_t& replaced) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t c = decodeOne(text, i);
+        if (c != invalidCharacter && inCodePage(c)) {
+            out.append(text.substr(start, i - start));
+        } else {
+            out += '?';
+            ++replaced;
+        }
+    }
+    return out;
+}
+
 std::string Windows1252::foldCase(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -26,6 +26,9 @@ public:
     // The same, for a text inside a larger buffer that goes on up to `readableEnd`: its last bytes may be
     // read together with the bytes after them, which are never counted or checked.
     static Scan scan(std::string_view text, const char* readableEnd);
+    // `text` with each character outside the code page, and each byte that is not part of valid UTF-8,
+    // replaced by "?"; `replaced` grows by their number.
+    static std::string replaceUnencodable(std::string_view text, std::size_t& replaced);
     // Lower-case folding of the letters of Windows-1252 (ASCII, Latin-1 and Š Œ Ž Ÿ).
     static std::string foldCase(std::string_view text);
     // Conversions to and from the single-byte encoding; toUtf8 maps the five unassigned bytes to

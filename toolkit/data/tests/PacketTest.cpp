@@ -80,6 +80,26 @@ TEST(PacketBuilding, refusesValuesThatDoNotFitTheirField) {
     EXPECT_EQ(builder.finish().rowCount(), 2u);
 }
 
+// A builder of stored texts puts a character the code page lacks in as "?" and counts it; the size still
+// counts.
+TEST(PacketBuilding, aBuilderOfStoredTextsReplacesWhatTheCodePageLacksAndCountsIt) {
+    PacketBuilder builder({ { "T", FieldType::Text, 3, 0 }, { "U", FieldType::Text, 10, 0 } },
+                          PacketBuilder::UnencodableText::Replace);
+    builder.beginRow().addText("\u4E2D\u6587").add(Value("ok \u2713")).endRow();
+    builder.beginRow()
+        .addText("ção")
+        .addText("a\xFF"
+                 "b")
+        .endRow();
+    EXPECT_THROW(builder.beginRow().addText("abc\u2713"), DataSetError); // four characters still too many
+    EXPECT_EQ(builder.replacedCharacters(), 5u);
+    builder.addText("x").addText("y").endRow();
+    const Packet packet = builder.finish();
+    EXPECT_EQ(packet.value(0, "T"), Value("??"));
+    EXPECT_EQ(packet.value(0, "U"), Value("ok ?"));
+    EXPECT_EQ(packet.value(1, "U"), Value("a?b"));
+}
+
 // Texts go into the packet in the form msgpack-cxx gives them, whatever the size of their header.
 TEST(PacketBuilding, writesEachTextWithTheMessagePackHeaderOfItsLength) {
     for (const std::size_t length : { 0u, 31u, 32u, 255u, 256u, 65535u, 65536u }) {

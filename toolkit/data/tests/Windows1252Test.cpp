@@ -25,6 +25,33 @@ TEST(Windows1252, acceptsExactlyTheCodePageRepertoire) {
     EXPECT_EQ(Windows1252::firstInvalidCharacter("\xED\xA0\x80"), char32_t(0xFFFD)); // surrogate
 }
 
+TEST(Windows1252, replaceUnencodablePutsAQuestionMarkForEachCharacterOrBadByteAndCountsThem) {
+    struct Case {
+        std::string text;
+        std::string fitted;
+        std::size_t replaced;
+    };
+    for (const Case& c : {
+             Case { "Ótimo, € 10 — “bom”", "Ótimo, € 10 — “bom”", 0 },
+             Case { "Equipe ✓ chegou 😀 cedo", "Equipe ? chegou ? cedo", 2 },
+             Case { "a\xFF"
+                    "b",
+                    "a?b", 1 },         // a byte that is not UTF-8
+             Case { "a\xC3", "a?", 1 }, // a sequence cut short at the end
+             Case { "\xE2\x9C"
+                    "b",
+                    "?b", 1 },                // cut short before another character
+             Case { "\xC2\x81", "?", 1 },     // a C1 control
+             Case { "\xEF\xBF\xBD", "?", 1 }, // U+FFFD itself
+             Case { "", "", 0 },
+         }) {
+        std::size_t replaced = 5;
+        EXPECT_EQ(Windows1252::replaceUnencodable(c.text, replaced), c.fitted) << c.text;
+        EXPECT_EQ(replaced, 5 + c.replaced) << c.text;
+        EXPECT_FALSE(Windows1252::firstInvalidCharacter(Windows1252::replaceUnencodable(c.text, replaced)));
+    }
+}
+
 TEST(Windows1252, countsCharactersNotBytes) {
     EXPECT_EQ(Windows1252::characterCount("ação"), 4u);
     EXPECT_EQ(Windows1252::characterCount("€"), 1u);
