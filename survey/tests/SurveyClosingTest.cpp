@@ -214,7 +214,7 @@ TEST_F(SurveyClosing, AFailedSendOfTheEraseFlagDeletesNothing) {
     EXPECT_EQ(sheetValue("CDOPERADOR"), "ANA");
 }
 
-TEST_F(SurveyClosing, AFailedSendOfTheDeletionBringsTheRowBack) {
+TEST_F(SurveyClosing, AFailedSendOfTheDeletionBringsTheRowBackAndThePickListFollowsTheGrid) {
     openWith({ quote("2024000001", "1") }, threeItems(), fourAnswers());
     showSurveyPage();
     recorder->answerNext("SetPesqSatisf", rpc::MethodResult::success());
@@ -229,19 +229,8 @@ TEST_F(SurveyClosing, AFailedSendOfTheDeletionBringsTheRowBack) {
     EXPECT_EQ(form->cdsPesqSatisf.recordCount(), 3);
     EXPECT_EQ(form->cdsPesqSatisf.changeCount(), 0);
     EXPECT_EQ(cell(1, "NMRESPINSPEC"), "Bom");
-}
-
-TEST_F(SurveyClosing, AfterAFailedEraseThePickListIsThatOfTheRowTheGridStandsOn) {
-    openWith({ quote("2024000001", "1") }, threeItems(), fourAnswers());
-    showSurveyPage();
-    recorder->answerNext("SetPesqSatisf", rpc::MethodResult::success());
-    recorder->answerFailureNext("SetPesqSatisf", "A pesquisa do orçamento 2024000001 da filial 0001 está "
-                                                 "fechada e não pode ser alterada.");
-    erase(1, "&Todos itens");
-    ASSERT_EQ(errorsShown().size(), 1u);
-    const std::string standsOn = sheetValue("CDINSPECAO");
     const std::vector<server::RecordedCall> asked = recorder->callsOf("GetResposta");
-    ASSERT_FALSE(asked.empty()) << "the answers of the row the grid stands on were not asked";
-    EXPECT_EQ(asked.back().arguments.at(0).toText(), standsOn);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.back().arguments.at(0).toText(), sheetValue("CDINSPECAO"));
     EXPECT_EQ(form->dbgPesquisa.currentRow() + 1, form->cdsPesqSatisf.recNo());
 }
