@@ -6,26 +6,11 @@
 #include "toolkit/ui/Dialogs.h"
 #include "toolkit/ui/GridColumn.h"
 #include "toolkit/ui/ModalResult.h"
-#include "toolkit/ui/Utf8.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace pqv::framework {
-
-namespace {
-
-// The name with "?" for each character the code page of the screen's tables cannot hold.
-std::string displayableName(const std::string& name) {
-    std::string shown;
-    for (char32_t ch : ui::toUtf32(name)) {
-        const std::string character = ui::toUtf8(ch);
-        shown += data::Windows1252::firstInvalidCharacter(character) ? std::string("?") : character;
-    }
-    return shown;
-}
-
-} // namespace
 
 TfrmOpcoesFiltro::TfrmOpcoesFiltro(Purpose purpose, std::vector<std::string> savedNames)
     : m_purpose(purpose)
@@ -37,7 +22,8 @@ TfrmOpcoesFiltro::TfrmOpcoesFiltro(Purpose purpose, std::vector<std::string> sav
     std::vector<std::string> shown;
     std::size_t longest = 1;
     for (const std::string& saved : m_savedNames) {
-        shown.push_back(displayableName(saved));
+        std::size_t replaced = 0;
+        shown.push_back(data::Windows1252::replaceUnencodable(saved, replaced));
         longest = std::max(longest, data::Windows1252::characterCount(shown.back()));
     }
     data::Field& name = m_names.addField("NMOPCAO", data::FieldType::Text, static_cast<int>(longest));
