@@ -6,6 +6,7 @@
 
 #include "rpc/detail/AnswerFrame.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace pqv::rpc {
@@ -50,6 +51,11 @@ ServerConnection::ServerConnection(asio::ip::tcp::socket socket, std::shared_ptr
     const auto endpoint = m_socket.remote_endpoint(error);
     m_peer =
         error ? std::string("?") : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+    if (!error) {
+        const auto& proxies = m_context->settings.proxyPeers;
+        m_fromProxy =
+            std::find(proxies.begin(), proxies.end(), endpoint.address().to_string()) != proxies.end();
+    }
     m_socket.set_option(asio::ip::tcp::no_delay(true), error);
     // Reads and writes are tried without waiting; see receive() and sendNow().
     m_socket.non_blocking(true, error);
@@ -89,6 +95,14 @@ void ServerConnection::start() {
         closeWithReason(StoppingNotice);
         return;
     }
+    if (m_fromProxy) {
+        readProxyHeader();
+        return;
+    }
+    beginTransport();
+}
+
+void ServerConnection::beginTransport() {
     if (m_tls) {
         startSecure();
         return;

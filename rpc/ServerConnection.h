@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace pqv::rpc {
 
@@ -60,6 +61,12 @@ private:
     // Plain, or TLS before and after its handshake; nothing is sent during the handshake.
     enum class Transport { Plain, Handshake, Secure };
 
+    // The transport's first step: the TLS handshake, or the first frames.
+    void beginTransport();
+    // From a load balancer the server trusts (ServerSettings::proxyPeers): a PROXY protocol header, when
+    // the connection begins with one, names the peer; then the transport begins.
+    void readProxyHeader();
+    void proxyHeaderRead();
     void receive();
     void waitUntilReadable();
     void startSecure();
@@ -104,6 +111,9 @@ private:
     std::shared_ptr<ServerContext> m_context;
     std::shared_ptr<std::atomic<std::size_t>> m_threadLoad;
     std::string m_peer;
+    // The peer is a load balancer whose PROXY protocol header the server reads; the header's bytes so far.
+    bool m_fromProxy { false };
+    std::vector<unsigned char> m_proxyHeader;
     detail::ReceiveBuffer m_inbox;
     // What the frame being received still lacks, once its header is in.
     std::size_t m_missing { 0 };

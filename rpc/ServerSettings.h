@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pqv::rpc {
 
@@ -55,6 +56,11 @@ struct ServerSettings {
     // private key (PEM). A plaintext peer is told so and closed.
     std::filesystem::path tlsCertificateFile;
     std::filesystem::path tlsPrivateKeyFile;
+    // The addresses (without port) of load balancers whose connections may begin with a PROXY protocol
+    // version 2 header: the header's source address is then the connection's peer, for the slowing down of
+    // failed session starts, the session and the log. A connection from any other address is read as it
+    // comes, so nobody else can claim an address.
+    std::vector<std::string> proxyPeers;
     // What a frame may hold once the connection's session has started.
     FrameLimits limits;
     // Until then a frame is at most this long (a session start is a few hundred bytes), so that a peer

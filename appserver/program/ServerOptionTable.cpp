@@ -1,5 +1,7 @@
 #include "appserver/program/ServerOptionTable.h"
 
+#include "rpc/detail/Asio.h"
+
 #include <charconv>
 #include <stdexcept>
 
@@ -74,6 +76,26 @@ void setLogFormat(ServerOptions& options, const std::string& value, const std::s
                                     "\" (use text ou json).");
 }
 
+// Addresses separated by commas, each an IP address as the server sees its peers.
+void setProxyPeers(ServerOptions& options, const std::string& list, const std::string& shown) {
+    options.proxyPeers.clear();
+    std::size_t start = 0;
+    for (;;) {
+        const auto comma = list.find(',', start);
+        const std::string address =
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        asio::error_code error;
+        asio::ip::make_address(address, error);
+        if (error)
+            throw std::invalid_argument("Endereço inválido para " + shown + ": \"" + address +
+                                        "\" (use endereços IP separados por vírgula).");
+        options.proxyPeers.push_back(address);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+}
+
 std::vector<ServerOption> definitions() {
     using O = ServerOptions;
     return {
@@ -127,6 +149,10 @@ std::vector<ServerOption> definitions() {
         { "tls-cert", "ARQUIVO", "certificado (PEM, com a cadeia): as conexões usam TLS (com --tls-key)",
           textOf(&O::tlsCertificate) },
         { "tls-key", "ARQUIVO", "chave privada do certificado de --tls-cert", textOf(&O::tlsKey) },
+        { "proxy-from", "ENDEREÇO[,ENDEREÇO...]",
+          "balanceadores de carga (HAProxy com send-proxy-v2) cujas conexões trazem o\n"
+          "cabeçalho do protocolo PROXY: o endereço do cliente vem dele",
+          setProxyPeers },
         { "insecure-plaintext", "", "permite escutar fora do loopback sem TLS (o segredo passa em claro)",
           switchOf(&O::insecurePlaintext) },
         { "log-format", "text | json",

@@ -31,6 +31,8 @@ struct ServerOptions {
     unsigned storeWorkers { 0 };   // 0: by store kind, see ServerProgram
     unsigned sessionThreads { 0 }; // 0: a quarter of the processors, 1 to 4
     std::size_t maxConnections { 256 };
+    // Load balancers whose connections begin with a PROXY protocol header (--proxy-from).
+    std::vector<std::string> proxyPeers;
     int idleTimeoutSeconds { 1800 };
     int callDeadlineSeconds { 20 };
     CallLog::Format logFormat { CallLog::Format::Text };

@@ -188,6 +188,7 @@ std::uint16_t ServerProgram::start() {
     settings.callThreads = storeWorkerCount(m_dialect);
     settings.sessionThreads = sessionThreadCount();
     settings.maxConnections = m_options.maxConnections;
+    settings.proxyPeers = m_options.proxyPeers;
     settings.idleTimeout = std::chrono::seconds(m_options.idleTimeoutSeconds);
     settings.callDeadline = std::chrono::seconds(m_options.callDeadlineSeconds);
     settings.tlsCertificateFile = m_options.tlsCertificate;

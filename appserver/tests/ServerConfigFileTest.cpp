@@ -42,7 +42,8 @@ private:
 // The first of a few values that the command line takes for the option: every option of the table is
 // then tried, also those added later.
 std::string acceptedValue(const ServerOption& option) {
-    for (const char* candidate : { "7", "127.0.0.1:7", "sqlite:/tmp/x.db", "json", "https://127.0.0.1:7" }) {
+    for (const char* candidate :
+         { "7", "127.0.0.1:7", "sqlite:/tmp/x.db", "json", "https://127.0.0.1:7", "127.0.0.1" }) {
         try {
             ServerOptions::read({ "--" + option.name, candidate });
             return candidate;

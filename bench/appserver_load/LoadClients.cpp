@@ -27,11 +27,12 @@ std::unique_ptr<rpc::Client> connect(const Endpoint& endpoint) {
     return client;
 }
 
-Served::Served(const std::string& database, std::string secret)
+Served::Served(const std::string& database, std::string secret, std::vector<std::string> proxyPeers)
     : log(std::fopen("/dev/null", "w")) {
     ServerOptions options;
     options.database = database;
     options.listenPort = 0;
+    options.proxyPeers = std::move(proxyPeers);
     program = std::make_unique<ServerProgram>(options, log);
     program->initialize();
     endpoint = { program->start(), std::move(secret) };

@@ -29,9 +29,9 @@ struct Endpoint {
 std::unique_ptr<rpc::Client> connect(const Endpoint& endpoint);
 
 // The server program over a store, with its default settings, on a free loopback port, its log
-// discarded; and the operator's secret.
+// discarded; and the operator's secret. `proxyPeers`: the load balancers it reads the PROXY header of.
 struct Served {
-    Served(const std::string& database, std::string secret);
+    Served(const std::string& database, std::string secret, std::vector<std::string> proxyPeers = {});
     appserver::CallLog log;
     std::unique_ptr<appserver::ServerProgram> program;
     Endpoint endpoint;

@@ -1,7 +1,7 @@
 // Two servers on one PostgreSQL database (a cluster with full durability), served as pqv31400-server serves
 // (its default pools), and 64 clients saving answers, each on a quote of its own:
-// - through HAProxy with the pool configuration the project ships (TCP mode, least connections), which
-//   spreads the clients over the two servers;
+// - through HAProxy with the pool configuration the project ships (TCP mode, least connections, the PROXY
+//   protocol header before each connection), which spreads the clients over the two servers;
 // - against the same number of clients connected straight to the two servers, half to each: the same
 //   servers, the same store, the same work, without the balancer.
 // The two run in alternating rounds; the figures are the median throughput of the rounds and the median and
@@ -49,7 +49,8 @@ void poolSaves() {
     const std::string secret = SessionSecret::generate();
     setup.saveOperator({ benchOperator, "Medições", SessionSecret::hash(secret) });
 
-    const Served first(address, secret), second(address, secret);
+    // The balancer puts the PROXY protocol header before each connection, as the shipped configuration says.
+    const Served first(address, secret, { "127.0.0.1" }), second(address, secret, { "127.0.0.1" });
     const testing::HaproxyProcess balancer({ first.endpoint.port, second.endpoint.port });
     const auto quotes = openQuotes(setup, 2 * clients);
     std::vector<std::unique_ptr<AnswerSaver>> balanced, straight;

@@ -47,6 +47,8 @@ public:
         methods.add("WhoAmI", [](const Session& session, const VariantArray&) {
             return Variant(session.operatorCode);
         });
+        methods.add("WhereFrom",
+                    [](const Session& session, const VariantArray&) { return Variant(session.peer); });
         methods.add("Big", [](const Session&, const VariantArray& arguments) {
             return Variant(std::string(static_cast<std::size_t>(arguments.at(0).toInteger()), 'x'));
         });

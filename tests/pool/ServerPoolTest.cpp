@@ -1,4 +1,5 @@
-// Three servers on one PostgreSQL database behind HAProxy, with the pool configuration the project ships:
+// Three servers on one PostgreSQL database behind HAProxy, with the pool configuration the project ships
+// (TLS passed through to the servers, the PROXY protocol header naming the host):
 // the host drives the survey screen through the balancer while the servers it uses are killed, between two
 // actions and in the middle of a save, and new sessions find the server that is left; a server stopped
 // with SIGTERM finishes its call and gets no new session.
@@ -14,6 +15,7 @@
 #include "host/HostSession.h"
 #include "host/ScriptMode.h"
 #include "rpc/Client.h"
+#include "rpc/tests/TestCertificates.h"
 #include "toolkit/ui/ScenarioRunner.h"
 #include "toolkit/ui/ScenarioScript.h"
 
@@ -69,10 +71,13 @@ protected:
         }
         host::initDemo(settingsFile, {});
         for (int i = 0; i < 3; ++i) {
+            // As the pool runs: TLS passed through the balancer, whose PROXY protocol header names the host.
             servers.push_back(std::make_unique<ServerProcess>(std::vector<std::string> {
-                "--db", store.location(), "--listen", "127.0.0.1:0", "--threads", "2" }));
+                "--db", store.location(), "--listen", "127.0.0.1:0", "--threads", "2", "--tls-cert",
+                certificates.serverCertificate().string(), "--tls-key", certificates.serverKey().string(),
+                "--proxy-from", "127.0.0.1" }));
             const std::string port =
-                servers.back()->waitForLine(std::regex("servindo .* em 127\\.0\\.0\\.1:([0-9]+)"));
+                servers.back()->waitForLine(std::regex("servindo .* em 127\\.0\\.0\\.1:([0-9]+) com TLS"));
             if (port.empty())
                 throw std::runtime_error("a server did not start: " + servers.back()->output());
             ports.push_back(static_cast<std::uint16_t>(std::stoi(port)));
@@ -126,6 +131,7 @@ protected:
     void workThroughTheBalancer() const {
         const HostSettingsFile settings(settingsFile);
         rpc::Client client;
+        client.setTrustedCaFile(certificates.caFile());
         client.connect("127.0.0.1", balancer->port());
         client.startSession(appserver::RdmPesqSatisf::objectName,
                             settings.value(HostSettingsFile::operatorName).value(),
@@ -144,6 +150,7 @@ protected:
             .as<long>();
     }
 
+    TestCertificates certificates;
     TestStore store { TestStore::Kind::Postgres, 2, TestStore::Schema::None };
     fs::path folder;
     fs::path settingsFile;
@@ -232,7 +239,8 @@ TEST_F(ServerPool, AServerKilledCostsItsUsersTheCallOnItsWayOnlyAndTheOthersTake
     std::ofstream(script) << scenario;
 
     const host::HostSettings settings = host::startSettings(host::parseHostOptions(
-        { "--settings", settingsFile.string(), "--server-port", std::to_string(balancer->port()) }));
+        { "--settings", settingsFile.string(), "--server-port", std::to_string(balancer->port()),
+          "--server-ca", certificates.caFile().string() }));
     std::unique_ptr<KillDuringSave> killer;
     std::vector<std::size_t> killed;
     int status = 1;
@@ -286,6 +294,7 @@ TEST_F(ServerPool, AServerStoppedWithSigtermAnswersItsCallTellsItsClientsAndGets
     host.setThrowException(false);
     host.setHost("127.0.0.1");
     host.setPort(balancer->port());
+    host.setTrustedCaFile(certificates.caFile().string());
     host.setOperatorCode(settings.value(HostSettingsFile::operatorName).value());
     host.setSecret(settings.value(HostSettingsFile::secretName).value());
     host.connect();
