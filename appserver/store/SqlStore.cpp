@@ -744,18 +744,21 @@ SurveyObservations SqlStore::surveyObservations(const QuoteFilter& filter, const
 }
 
 SurveyTrend SqlStore::surveyTrend(const QuoteFilter& filter, std::size_t rowLimit) {
-    // The answer codes of the matching surveys with the month of their event; counted once per answer and
-    // indicator, and once per month for the surveys that hold any (rows with no indicator).
-    StatementBuilder statement(
-        m_dialect, "WITH a AS (SELECT SUBSTR(o.DTEVENTO, 1, 6) AS m, o.NRORCAEVENTO AS n,"
-                   " r.CDINSPECAO AS i, r.CDRESPINSPEC AS c FROM ORCAEVENTO o"
-                   " JOIN RESPINSAUD r ON r.CDFILIAL = o.CDFILIAL AND r.NRORCAEVENTO = o.NRORCAEVENTO"
-                   " WHERE ");
+    // The matching surveys with the month of their event: their answer codes counted per month, indicator
+    // and answer, and per month the surveys that hold any (rows with no indicator), found by the first such
+    // answer of each rather than by counting all of them again.
+    StatementBuilder statement(m_dialect,
+                               "WITH q AS (SELECT o.CDFILIAL, o.NRORCAEVENTO, SUBSTR(o.DTEVENTO, 1, 6) AS m"
+                               " FROM ORCAEVENTO o WHERE ");
     addQuoteConditions(statement, filter);
     // One row more than allowed tells that there are too many.
-    statement << " AND o.IDSTATUSAUDI <> '' AND r.CDRESPINSPEC IS NOT NULL)"
-                 " SELECT m, i, c, CAST(COUNT(*) AS BIGINT) FROM a GROUP BY m, i, c"
-                 " UNION ALL SELECT m, NULL, NULL, CAST(COUNT(DISTINCT n) AS BIGINT) FROM a GROUP BY m"
+    statement << " AND o.IDSTATUSAUDI <> '')"
+                 " SELECT q.m, r.CDINSPECAO, r.CDRESPINSPEC, CAST(COUNT(*) AS BIGINT) FROM q"
+                 " JOIN RESPINSAUD r ON r.CDFILIAL = q.CDFILIAL AND r.NRORCAEVENTO = q.NRORCAEVENTO"
+                 " WHERE r.CDRESPINSPEC IS NOT NULL GROUP BY q.m, r.CDINSPECAO, r.CDRESPINSPEC"
+                 " UNION ALL SELECT q.m, NULL, NULL, CAST(COUNT(*) AS BIGINT) FROM q WHERE EXISTS (SELECT 1"
+                 " FROM RESPINSAUD r WHERE r.CDFILIAL = q.CDFILIAL AND r.NRORCAEVENTO = q.NRORCAEVENTO"
+                 " AND r.CDRESPINSPEC IS NOT NULL) GROUP BY q.m"
                  " ORDER BY 1, 2, 3 LIMIT "
               << statement.bind(static_cast<std::int64_t>(rowLimit) + 1);
 
