@@ -238,6 +238,19 @@ void Client::connect(const std::string& host, std::uint16_t port, std::chrono::m
                 result = error;
                 return;
             }
+            if (!m_localAddress.empty()) {
+                // Bound first, so to the first address only (connecting to a list reopens the socket).
+                const asio::ip::tcp::endpoint local(asio::ip::make_address(m_localAddress, result), 0);
+                const asio::ip::tcp::endpoint remote = found.begin()->endpoint();
+                if (!result)
+                    raw.socket.open(remote.protocol(), result);
+                if (!result)
+                    raw.socket.bind(local, result);
+                if (!result)
+                    raw.socket.async_connect(
+                        remote, [&](const asio::error_code& connectError) { result = connectError; });
+                return;
+            }
             asio::async_connect(raw.socket, found,
                                 [&](const asio::error_code& connectError, const asio::ip::tcp::endpoint&) {
                                     result = connectError;

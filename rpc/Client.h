@@ -55,6 +55,10 @@ public:
     // std::runtime_error when the file cannot be used.
     void setTrustedCaFile(const std::filesystem::path& caFile);
 
+    // The address the next connections go out from (one of this machine's; tests and benchmarks play many
+    // machines on loopback with 127.0.0.0/8). Empty: the system's choice.
+    void setLocalAddress(std::string address) { m_localAddress = std::move(address); }
+
     const FrameLimits& limits() const { return m_limits; }
     void setLimits(const FrameLimits& limits) { m_limits = limits; }
 
@@ -65,6 +69,7 @@ private:
     std::shared_ptr<asio::ssl::context> m_tlsContext;
     std::chrono::milliseconds m_callTimeout { DefaultTimeout };
     FrameLimits m_limits;
+    std::string m_localAddress;
     std::int64_t m_lastId { 0 };
 };
 

@@ -300,6 +300,10 @@ int Server::failedAcceptsInARow() const {
     return m_running ? m_running->failedAccepts->load() : 0;
 }
 
+std::size_t Server::sessionChecksWaiting() const {
+    return m_running && m_running->sessions ? m_running->sessions->waiting() : 0;
+}
+
 std::size_t Server::callsWaiting() const {
     return m_running && m_running->calls ? m_running->calls->waiting() : 0;
 }

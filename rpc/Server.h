@@ -54,6 +54,8 @@ public:
     // The port listened on (the one chosen by the system when the settings said 0).
     std::uint16_t port() const { return m_port; }
     std::size_t connectionCount() const;
+    // Session checks that wait for a thread of their own (always 0 when they run on their connection).
+    std::size_t sessionChecksWaiting() const;
     // Calls that have arrived and wait for a store worker (always 0 when calls run on their connection).
     std::size_t callsWaiting() const;
     // Accepts that have failed since the last one that worked (out of descriptors, say).

@@ -43,6 +43,7 @@ ServerConnection::ServerConnection(asio::ip::tcp::socket socket, std::shared_ptr
                                    std::shared_ptr<std::atomic<std::size_t>> threadLoad)
     : m_socket(std::move(socket))
     , m_timer(m_socket.get_executor())
+    , m_turnTimer(m_socket.get_executor())
     , m_context(std::move(context))
     , m_threadLoad(std::move(threadLoad)) {
     ++m_context->connections;
@@ -261,7 +262,8 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleMessage(Messa
 }
 
 template <typename Work, typename Done>
-std::optional<ServerConnection::AfterSend> ServerConnection::runOff(WorkerPool* pool, Work work, Done done) {
+std::optional<ServerConnection::AfterSend> ServerConnection::runOff(WorkerPool* pool, Work work, Done done,
+                                                                    WorkerPool::Place place) {
     if (pool == nullptr) {
         return done(work());
     }
@@ -284,7 +286,8 @@ std::optional<ServerConnection::AfterSend> ServerConnection::runOff(WorkerPool* 
                                          self->m_stopping = true;
                                          self->stopNoticeSent();
                                      });
-                                 } });
+                                 } },
+               place);
     return std::nullopt;
 }
 
@@ -312,6 +315,12 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleSessionStart(
         reportRefusal(address, message.operatorCode(), SessionRefusal::Reason::Throttled);
         return AfterSend::Close;
     }
+    const auto turn = m_context->throttle->turn(address);
+    if (!turn) {
+        encode(Message::sessionRefused(SessionThrottle::busyRefusal));
+        reportRefusal(address, message.operatorCode(), SessionRefusal::Reason::Busy);
+        return AfterSend::Close;
+    }
     // Its session start has come whole: it is no longer a silent or slow peer, and waits for its check
     // (however many others do) outside the budget of connections without a session.
     m_context->pending.leave(m_pendingTicket);
@@ -328,10 +337,26 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleSessionStart(
                                                error.what());
         }
     };
-    return runOff(m_context->sessions, check,
-                  [this, message = std::move(message)](const SessionVerdict& verdict) {
-                      return sessionChecked(message, verdict);
-                  });
+    auto checked = [this, message = std::move(message)](const SessionVerdict& verdict) {
+        return sessionChecked(message, verdict);
+    };
+    const auto place = turn->ahead ? WorkerPool::Place::Ahead : WorkerPool::Place::Behind;
+    if (turn->at <= std::chrono::steady_clock::now())
+        return runOff(m_context->sessions, std::move(check), std::move(checked), place);
+    // Its turn in the budget of checks of addresses not known is still to come: it waits for it, as for
+    // its check, without a thread.
+    m_waiting = true;
+    m_turnTimer.expires_at(turn->at);
+    m_turnTimer.async_wait([self = shared_from_this(), check = std::move(check), checked = std::move(checked),
+                            place](const asio::error_code& error) mutable {
+        self->m_waiting = false;
+        if (error || self->m_closing)
+            return;
+        if (const auto after =
+                self->runOff(self->m_context->sessions, std::move(check), std::move(checked), place))
+            self->resume(*after);
+    });
+    return std::nullopt;
 }
 
 void ServerConnection::reportRefusal(const std::string& address, const std::string& operatorCode,
@@ -551,6 +576,7 @@ void ServerConnection::closeNow() {
     releaseSlot();
     m_closed = true;
     m_timer.cancel();
+    m_turnTimer.cancel();
     asio::error_code ignored;
     m_socket.close(ignored);
 }

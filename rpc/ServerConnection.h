@@ -84,7 +84,8 @@ private:
     // Runs the work on the pool, or here when there is none; `done` gets its result on this connection's
     // thread and says what to do after its answer. Empty while the work runs on the pool.
     template <typename Work, typename Done>
-    std::optional<AfterSend> runOff(WorkerPool* pool, Work work, Done done);
+    std::optional<AfterSend> runOff(WorkerPool* pool, Work work, Done done,
+                                    WorkerPool::Place place = WorkerPool::Place::Behind);
     void resume(AfterSend after);
     bool stopNoticeSent();
     void encode(Message message);
@@ -108,6 +109,8 @@ private:
     std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> m_tls;
     Transport m_transport { Transport::Plain };
     asio::steady_timer m_timer;
+    // Waits for a session check's turn in the budget of checks of addresses not known.
+    asio::steady_timer m_turnTimer;
     std::shared_ptr<ServerContext> m_context;
     std::shared_ptr<std::atomic<std::size_t>> m_threadLoad;
     std::string m_peer;

@@ -12,6 +12,7 @@ struct SessionRefusal {
         Throttled,     // it came before its turn after failures, and was not checked
         Refused,       // checked and refused (unknown operator, wrong or missing secret)
         Unchecked,     // the check could not be made (the store did not answer)
+        Busy,          // its turn among the checks of addresses not known was too far off
     };
 
     std::string address;

@@ -76,12 +76,43 @@ std::optional<std::string> SessionThrottle::admit(const std::string& operatorCod
     return std::nullopt;
 }
 
+const char* const SessionThrottle::busyRefusal =
+    "O servidor de aplicação está recebendo tentativas de início de sessão demais; tente novamente em "
+    "alguns segundos.";
+
+std::optional<SessionThrottle::Turn> SessionThrottle::turn(const std::string& peerAddress) {
+    const auto now = Clock::now();
+    std::lock_guard lock(m_mutex);
+    if (const auto known = m_known.find(peerAddress); known != m_known.end()) {
+        if (now - known->second <= m_rules.knownFor)
+            return Turn { true, now };
+        m_known.erase(known);
+    }
+    const auto start = std::max(now, m_nextTurn);
+    if (start - now > m_rules.longestTurnWait)
+        return std::nullopt;
+    m_nextTurn = start + std::chrono::duration_cast<Clock::duration>(
+                             std::chrono::duration<double>(1.0 / m_rules.unknownChecksPerSecond));
+    return Turn { false, start };
+}
+
 void SessionThrottle::record(const std::string& operatorCode, const std::string& peerAddress, bool accepted) {
     const auto now = Clock::now();
     std::lock_guard lock(m_mutex);
     if (accepted) {
         m_peers.erase(peerAddress);
         m_operators.erase(operatorCode);
+        if (!m_known.contains(peerAddress) && m_known.size() >= m_rules.maximumRecords) {
+            std::string oldest;
+            Clock::time_point oldestSince = Clock::time_point::max();
+            for (const auto& [address, since] : m_known)
+                if (since < oldestSince) {
+                    oldest = address;
+                    oldestSince = since;
+                }
+            m_known.erase(oldest);
+        }
+        m_known[peerAddress] = now;
         return;
     }
     for (auto [records, rule] :
@@ -91,6 +122,9 @@ void SessionThrottle::record(const std::string& operatorCode, const std::string&
         record.lastSeen = now;
         if (record.failures >= rule->freeFailures)
             record.nextTry = std::max(record.nextTry, now + delayAfter(*rule, record.failures));
+        // An address that keeps failing past its free failures is no longer checked ahead.
+        if (records == &m_peers && record.failures >= rule->freeFailures)
+            m_known.erase(peerAddress);
     }
 }
 

@@ -35,11 +35,14 @@ WorkerPool::~WorkerPool() {
     join();
 }
 
-void WorkerPool::post(Job job) {
+void WorkerPool::post(Job job, Place place) {
     {
         std::lock_guard lock(m_mutex);
         if (m_taking) {
-            m_queue.push_back(std::move(job));
+            if (place == Place::Ahead)
+                m_queue.insert(m_queue.begin() + static_cast<std::ptrdiff_t>(m_ahead++), std::move(job));
+            else
+                m_queue.push_back(std::move(job));
             m_queued.store(m_queue.size(), std::memory_order_release);
             // Each watching thread takes a job before it sleeps; jobs beyond those wake a sleeping one.
             if (m_queue.size() > m_watching)
@@ -62,6 +65,7 @@ void WorkerPool::stopTaking() {
         std::lock_guard lock(m_mutex);
         m_taking = false;
         dropped.swap(m_queue);
+        m_ahead = 0;
     }
     m_wake.notify_all();
     for (Job& job : dropped)
@@ -101,6 +105,8 @@ void WorkerPool::work() {
             return;
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
+        if (m_ahead > 0)
+            --m_ahead;
         m_queued.store(m_queue.size(), std::memory_order_release);
         lock.unlock();
         // A job reports its own failures through its connection; it raises nothing.

@@ -30,8 +30,12 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
+    // Where a job waits: after every job waiting, or ahead of those posted Behind (after those posted
+    // Ahead before it).
+    enum class Place { Behind, Ahead };
+
     // Queues the job; once the pool stops taking jobs, drops it at once.
-    void post(Job job);
+    void post(Job job, Place place = Place::Behind);
     // Takes no more jobs and drops those that wait; the jobs running go on.
     void stopTaking();
     // Waits for the jobs running to end and ends the threads.
@@ -50,6 +54,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_queue;
+    // The jobs at the front of the queue that were posted Ahead.
+    std::size_t m_ahead { 0 };
     // The queue's length, for the thread that watches it without the lock.
     std::atomic<std::size_t> m_queued { 0 };
     // The threads watching the queue now; a job that one of them will take needs no wake-up.

@@ -41,6 +41,8 @@ const char* RefusalSummary::reasonText(rpc::SessionRefusal::Reason reason) {
         return "operador ou segredo inválido";
     case Reason::Unchecked:
         return "banco de dados inacessível, não verificada";
+    case Reason::Busy:
+        return "tentativas demais no servidor, não verificada";
     }
     return "";
 }
