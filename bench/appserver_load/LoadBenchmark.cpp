@@ -14,6 +14,7 @@
 //   parallel guessers get checked with and without the slowing down of failed session starts.
 #include "LoadClients.h"
 #include "LoopbackPingPong.h"
+#include "SessionGuessing.h"
 
 #include "appserver/auth/SessionSecret.h"
 #include "appserver/demo/DemoCatalog.h"
@@ -436,19 +437,9 @@ void sessionStarts() {
            percentile(loginTimes, 0.5), "ms");
 
     // The refusal of an operator that does not exist against that of one that does, with a wrong secret.
+    refusalTimes(served.endpoint, figure);
     CallLog log(std::fopen("/dev/null", "w"));
     RdmPesqSatisf module(setup, log);
-    std::vector<double> unknown, known;
-    for (int k = 0; k < 10; ++k)
-        for (auto [op, samples] :
-             { std::pair { "NINGUEM", &unknown }, std::pair { benchOperator.c_str(), &known } }) {
-            const auto start = std::chrono::steady_clock::now();
-            module.authenticate(op, "0123456789abcdef");
-            samples->push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-    figure("refusal of an unknown operator (median)", median(unknown),
-           "refusal of a known operator with a wrong secret (median)", median(known), "ms");
 
     // 16 parallel guessers against the program's server, and against one that does not slow them down.
     pqv::rpc::ServerSettings lenient;
@@ -480,7 +471,20 @@ void sessionStarts() {
     unthrottled.stop();
 }
 
-const std::vector<std::string> partNames { "sqlite", "sqlite-one", "postgres", "sessions" };
+const std::vector<std::string> partNames { "sqlite", "sqlite-one", "postgres", "sessions", "guessers" };
+
+// Rightful session starts among 200 guessers from new addresses, on a store of their own.
+void guessers() {
+    const std::string path = (cacheFolder() / "guessers.db").string();
+    for (const char* suffix : { "", "-wal", "-shm" })
+        fs::remove(path + suffix);
+    SqliteStore setup(path, 2);
+    DemoSetup::Options options;
+    options.quoteCount = 20;
+    DemoSetup::run(setup, options);
+    Served served("sqlite:" + path, addOperator(setup));
+    sessionStartsAmongGuessers(served.endpoint, figure);
+}
 
 // The parts named on the command line. Google Benchmark's options (--benchmark_...), which bench/run gives
 // every program, are no part's name and are passed over; any other unknown word is refused, so that a typing
@@ -493,7 +497,7 @@ std::vector<std::string> partsNamed(int argc, char** argv) {
             continue;
         if (std::find(partNames.begin(), partNames.end(), word) == partNames.end())
             throw std::invalid_argument("unknown part '" + word +
-                                        "' (the parts: sqlite, sqlite-one, postgres, sessions)");
+                                        "' (the parts: sqlite, sqlite-one, postgres, sessions, guessers)");
         parts.push_back(word);
     }
     return parts;
@@ -501,8 +505,8 @@ std::vector<std::string> partsNamed(int argc, char** argv) {
 
 } // namespace
 
-// With arguments, only the parts they name run (sqlite, sqlite-one, postgres, sessions); with none, every
-// part.
+// With arguments, only the parts they name run (sqlite, sqlite-one, postgres, sessions, guessers); with none,
+// every part.
 int main(int argc, char** argv) {
     try {
         const std::vector<std::string> parts = partsNamed(argc, argv);
@@ -518,6 +522,8 @@ int main(int argc, char** argv) {
         }
         if (wanted("sessions"))
             sessionStarts();
+        if (wanted("guessers"))
+            guessers();
         std::printf("\n%s", lines.c_str());
         return 0;
     } catch (const std::exception& error) {
