@@ -231,6 +231,10 @@ void Field::setAsString(std::string_view text) {
     setValue(Value(text));
 }
 
+void Field::setAsString(std::string&& text) {
+    setValue(Value(std::move(text)));
+}
+
 std::int64_t Field::asInteger() const {
     const Value current = value();
     switch (current.type()) {

@@ -74,6 +74,9 @@ public:
     std::string_view asStringView() const;
     // Parses text into the field's type ("" gives null for non-text fields, the empty text for text).
     void setAsString(std::string_view text);
+    // The same for a text made for the purpose (a calculated field's, say): moved in, not copied.
+    void setAsString(std::string&& text);
+    void setAsString(const char* text) { setAsString(std::string_view(text)); }
     std::int64_t asInteger() const; // null reads 0
     void setAsInteger(std::int64_t value);
     double asFloat() const; // null reads 0

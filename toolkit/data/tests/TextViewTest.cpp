@@ -2,6 +2,8 @@
 // reads give, for stored rows, the row being edited, rows that are not current and calculated fields.
 #include "DataSetFixture.h"
 
+#include "toolkit/data/DataSetError.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -195,6 +197,15 @@ TEST(TextReads, eachStateReadsItsOwnValue) {
     name.setValue(kept);
     EXPECT_EQ(kept.text(), "Épsilon") << "a value given by reference is copied, not moved";
     EXPECT_EQ(name.asString(), "Épsilon");
+    const std::string typed = "Zeta, digitado";
+    name.setAsString(typed);
+    EXPECT_EQ(typed, "Zeta, digitado");
+    name.setAsString(typed + "!");
+    EXPECT_EQ(name.asString(), "Zeta, digitado!");
+    name.setAsString("Eta");
+    EXPECT_EQ(name.asString(), "Eta");
+    EXPECT_THROW(name.setAsString(std::string(21, 'x')), DataSetError) << "a moved text is checked too";
+    EXPECT_EQ(name.asString(), "Eta");
     set.cancel();
     set.last();
     EXPECT_EQ(name.asString(), "Gamma");
