@@ -2,13 +2,20 @@
 // title, the criteria, every indicator with its counts, and a page count that grows sensibly with them.
 #include "SkinFixture.h"
 
+#include "skin/qt/PrintPreview.h"
 #include "skin/qt/ReportPainter.h"
 
 #include "toolkit/ui/Chart.h"
 #include "toolkit/ui/LineChart.h"
 #include "toolkit/ui/Report.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
 
 #include <gmock/gmock.h>
 
@@ -168,6 +175,32 @@ TEST_F(ReportPdfTest, APdfThatCannotBeWrittenIsAClearError) {
         EXPECT_THAT(error.what(),
                     HasSubstr("Não foi possível gravar o arquivo /nonexistent-folder/relatorio.pdf"));
     }
+}
+
+TEST_F(ReportPdfTest, ThePreviewShowsTheReportWithItsPdfCommandAndCloses) {
+    SampleReport sample(10);
+    QStringList actions;
+    QString title;
+    int pages = 0;
+    // The preview is modal: what it shows is read from inside its loop, and then it is closed.
+    QTimer::singleShot(0, qApp, [&] {
+        for (int turn = 0; turn < 200 && !QApplication::activeModalWidget(); ++turn)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        title = preview->windowTitle();
+        if (auto* toolbar = preview->findChild<QToolBar*>())
+            for (QAction* action : toolbar->actions())
+                actions << action->text();
+        if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
+            pages = widget->pageCount();
+        preview->reject();
+    });
+    runPrintPreview(nullptr, sample.report);
+    EXPECT_EQ(title, QStringLiteral("Visualizar impressão — Resultados da Pesquisa de Satisfação"));
+    EXPECT_TRUE(actions.contains(QStringLiteral("Salvar PDF...")));
+    EXPECT_GE(pages, 2);
 }
 
 } // namespace
