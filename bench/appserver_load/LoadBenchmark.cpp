@@ -495,9 +495,12 @@ std::vector<std::string> partsNamed(int argc, char** argv) {
         const std::string word = argv[k];
         if (word.rfind("--benchmark_", 0) == 0)
             continue;
-        if (std::find(partNames.begin(), partNames.end(), word) == partNames.end())
-            throw std::invalid_argument("unknown part '" + word +
-                                        "' (the parts: sqlite, sqlite-one, postgres, sessions, guessers)");
+        if (std::find(partNames.begin(), partNames.end(), word) == partNames.end()) {
+            std::string known;
+            for (const std::string& name : partNames)
+                known += (known.empty() ? "" : ", ") + name;
+            throw std::invalid_argument("unknown part '" + word + "' (the parts: " + known + ")");
+        }
         parts.push_back(word);
     }
     return parts;
