@@ -107,8 +107,14 @@ HaproxyProcess::HaproxyProcess(const std::vector<std::uint16_t>& serverPorts) {
             fs::remove_all(m_folder);
             throw std::runtime_error("haproxy ended at its start: " + output);
         }
-        if (std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("haproxy did not start within 30 s: " + fileText(log));
+        if (std::chrono::steady_clock::now() > deadline) {
+            // No destructor runs for an object that was never made: the process goes here.
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            const std::string output = fileText(log);
+            fs::remove_all(m_folder);
+            throw std::runtime_error("haproxy did not start within 30 s: " + output);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
