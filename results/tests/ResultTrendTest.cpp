@@ -68,8 +68,8 @@ TEST_F(ResultTrendTest, ShowingThePageReadsTheMonthlyTrendOfTheSameFilterOncePer
               recorder->callsOf("GetResultadoPesq").back().arguments);
     EXPECT_FALSE(backend.busyAnimation());
 
-    // The demo's surveys run from January 2024 to September 2025: every month has a point of every one
-    // of the ten indicators, chosen all at first.
+    // The demo's surveys run from January 2024 to September 2025: a month each, a line for each of the ten
+    // indicators, all chosen at first; most months have a point of the first indicator.
     const ui::LineChart& lines = chart(form);
     ASSERT_EQ(lines.categories().size(), 21u);
     EXPECT_EQ(lines.categories().front(), "jan/2024");
