@@ -17,6 +17,8 @@ struct CallReport {
     std::optional<std::string> error;
     // True when the call was not run because its deadline had passed before it could start.
     bool overdue { false };
+    // The size of the answer's frame.
+    std::size_t answerBytes { 0 };
 };
 
 } // namespace pqv::rpc

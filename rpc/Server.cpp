@@ -76,6 +76,7 @@ struct Server::Running {
                 }
             }
             if (context->connections.load() >= limit) {
+                ++context->refusedConnections;
                 // A TLS peer could not read a plaintext notice.
                 detail::RefusedConnection::refuse(
                     std::move(socket),
@@ -310,6 +311,14 @@ std::size_t Server::callsWaiting() const {
 
 std::size_t Server::connectionCount() const {
     return m_running ? m_running->context->connections.load() : 0;
+}
+
+std::size_t Server::sessionCount() const {
+    return m_running ? m_running->context->openSessions.load() : 0;
+}
+
+std::uint64_t Server::refusedConnectionCount() const {
+    return m_running ? m_running->context->refusedConnections.load() : 0;
 }
 
 } // namespace pqv::rpc

@@ -56,6 +56,10 @@ public:
     std::size_t connectionCount() const;
     // Session checks that wait for a thread of their own (always 0 when they run on their connection).
     std::size_t sessionChecksWaiting() const;
+    // Open connections whose session has started.
+    std::size_t sessionCount() const;
+    // Connections refused at the cap of open connections since the start.
+    std::uint64_t refusedConnectionCount() const;
     // Calls that have arrived and wait for a store worker (always 0 when calls run on their connection).
     std::size_t callsWaiting() const;
     // Accepts that have failed since the last one that worked (out of descriptors, say).

@@ -133,6 +133,9 @@ void ServerConnection::releaseSlot() {
     }
     if (m_holdsSlot.exchange(false)) {
         --m_context->connections;
+        if (m_session) {
+            --m_context->openSessions;
+        }
     }
 }
 
@@ -375,6 +378,7 @@ ServerConnection::AfterSend ServerConnection::sessionChecked(const Message& mess
         return AfterSend::Close;
     }
     m_session = Session { message.objectName(), message.operatorCode(), m_peer };
+    ++m_context->openSessions;
     m_context->pending.leave(m_pendingTicket);
     m_pendingTicket = 0;
     encode(Message::sessionAccepted());
@@ -419,13 +423,16 @@ std::optional<ServerConnection::AfterSend> ServerConnection::handleCall(Message&
             error = "Método desconhecido no objeto \"" + session.objectName + "\": \"" +
                     excerpt(message.method()) + "\".";
         }
-        if (context->callFinished) {
-            const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
-                std::chrono::steady_clock::now() - started);
-            context->callFinished(CallReport { session, message.method(), duration, error, overdue });
-        }
+        const auto duration =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        // The report keeps the error text, which the frame takes.
+        std::optional<std::string> reported = context->callFinished ? error : std::nullopt;
         Answer answer { detail::answerFrame(message.id(), message.method(), std::move(result),
                                             std::move(error), context->settings.limits) };
+        if (context->callFinished) {
+            context->callFinished(CallReport { session, message.method(), duration, std::move(reported),
+                                               overdue, answer.frame.size() });
+        }
         if (socket >= 0) {
             answer.sent = detail::sendWithoutWaiting(socket, answer.frame);
         }

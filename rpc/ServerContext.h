@@ -36,6 +36,10 @@ struct ServerContext {
     std::function<void(const std::string& peer, const std::string& error)> connectionFailed;
     // Connections taken into work and not closing yet; the cap applies to these.
     std::atomic<std::size_t> connections { 0 };
+    // Of those, the ones whose session has started.
+    std::atomic<std::size_t> openSessions { 0 };
+    // Connections refused at the cap since the start.
+    std::atomic<std::uint64_t> refusedConnections { 0 };
     // The server's certificate and key, when it speaks TLS.
     std::shared_ptr<asio::ssl::context> tls;
     detail::PendingSessions pending;

@@ -155,6 +155,10 @@ std::vector<ServerOption> definitions() {
           setProxyPeers },
         { "insecure-plaintext", "", "permite escutar fora do loopback sem TLS (o segredo passa em claro)",
           switchOf(&O::insecurePlaintext) },
+        { "metrics-listen", "HOST:PORTA",
+          "serve /metrics (formato do Prometheus) e /health neste endereço do loopback\n"
+          "(porta 0: uma porta livre); desligado por padrão",
+          addressOf(&O::metricsHost, &O::metricsPort) },
         { "log-format", "text | json",
           "forma das linhas do registro em stderr: text (padrão) ou json, um objeto JSON por\n"
           "linha com os mesmos campos, para coletores de registros",

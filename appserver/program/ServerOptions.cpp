@@ -79,6 +79,11 @@ void ServerOptions::check() const {
         if (initDemo)
             throw std::invalid_argument("A opção --backup não vale com --init-demo.");
     }
+    if (!metricsHost.empty() && !isLoopback(metricsHost))
+        throw std::invalid_argument(
+            "A opção --metrics-listen só escuta no loopback (127.0.0.1, ::1 ou localhost): "
+            "as métricas e a saúde do servidor não pedem senha. Para lê-las de outra "
+            "máquina, use um proxy com TLS e autenticação.");
     if (initOnly && !initDemo)
         throw std::invalid_argument("A opção --init-only só vale com --init-demo.");
     if (secretSource && !hostSettings)

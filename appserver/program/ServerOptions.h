@@ -35,6 +35,9 @@ struct ServerOptions {
     std::vector<std::string> proxyPeers;
     int idleTimeoutSeconds { 1800 };
     int callDeadlineSeconds { 20 };
+    // --metrics-listen: where /metrics and /health are served; no host, not served.
+    std::string metricsHost;
+    std::uint16_t metricsPort { 0 };
     CallLog::Format logFormat { CallLog::Format::Text };
     // Not empty: copy the SQLite store into this file and end, without serving.
     std::filesystem::path backupFile;

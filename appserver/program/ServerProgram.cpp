@@ -198,6 +198,12 @@ std::uint16_t ServerProgram::start() {
                                                SurveyLinkSettings { linkBase, m_options.linkDays });
     const auto methods = m_module->methods();
     const auto names = methods.names();
+    if (!m_options.metricsHost.empty()) {
+        m_metrics = std::make_unique<ServerMetrics>(names);
+        m_module->countIn(*m_metrics);
+        m_store->observeGroupCommits(
+            [metrics = m_metrics.get()](std::size_t calls) { metrics->recordGroupCommit(calls); });
+    }
     m_server = std::make_unique<rpc::Server>(settings, methods);
     m_server->onAuthenticate = [this](const std::string& operatorCode, const std::string& secret) {
         return m_module->authenticate(operatorCode, secret);
@@ -205,16 +211,24 @@ std::uint16_t ServerProgram::start() {
     m_refusals = std::make_unique<RefusalSummary>(m_log, RefusalSummary::Limits {});
     m_server->onSessionRefused = [this](const rpc::SessionRefusal& refusal) {
         m_refusals->refused(refusal);
+        if (m_metrics)
+            m_metrics->recordRefusedSession();
     };
     // The methods log themselves when they run; this reports the calls refused unrun for their deadline,
     // and the calls of any other name.
     m_server->onCallFinished = [this, names](const rpc::CallReport& report) {
-        if (report.overdue)
-            m_log.call(report.method, report.duration, "recusado", report.session.operatorCode,
+        const char* outcome = report.overdue ? "recusado"
+                              : std::find(names.begin(), names.end(), report.method) == names.end()
+                                  ? "desconhecido"
+                                  : nullptr;
+        if (outcome != nullptr)
+            m_log.call(report.method, report.duration, outcome, report.session.operatorCode,
                        report.session.peer);
-        else if (std::find(names.begin(), names.end(), report.method) == names.end())
-            m_log.call(report.method, report.duration, "desconhecido", report.session.operatorCode,
-                       report.session.peer);
+        if (m_metrics) {
+            if (outcome != nullptr)
+                m_metrics->recordCall(report.method, outcome, report.duration);
+            m_metrics->recordAnswer(report.method, report.answerBytes);
+        }
     };
     m_server->onStopOverdue = [this] {
         m_log.note("chamadas ainda em andamento no fim do prazo de parada: interrompidas");
@@ -232,6 +246,7 @@ std::uint16_t ServerProgram::start() {
         m_web.reset();
         throw;
     }
+    startMetrics();
     if (m_options.initDemo && m_options.hostSettings && m_options.listenPort == 0)
         writeHostAddress(m_server->port());
     m_log.note("servindo " + std::string(RdmPesqSatisf::objectName) + " em " + m_options.listenHost + ":" +
@@ -245,7 +260,40 @@ void ServerProgram::writeHostAddress(std::uint16_t port) {
                    m_options.hostSettings->string());
 }
 
+void ServerProgram::startMetrics() {
+    if (!m_metrics)
+        return;
+    MetricsServer::Handlers handlers;
+    handlers.metrics = [this] {
+        return m_metrics->render(
+            { m_server->connectionCount(), m_server->sessionCount(), m_server->refusedConnectionCount() });
+    };
+    handlers.healthy = [this] {
+        return m_store->answers();
+    };
+    m_metricsServer = std::make_unique<MetricsServer>(m_options.metricsHost, m_options.metricsPort, handlers);
+    try {
+        m_metricsServer->start();
+    } catch (...) {
+        // Not announced as serving: stopped without a line.
+        m_metricsServer.reset();
+        if (m_web)
+            m_web->stop();
+        m_web.reset();
+        m_server->stop();
+        m_server.reset();
+        m_refusals.reset();
+        throw;
+    }
+    m_log.note("métricas em http://" + m_options.metricsHost + ":" + std::to_string(m_metricsServer->port()) +
+               "/metrics e saúde em /health");
+}
+
 void ServerProgram::stop() {
+    if (m_metricsServer) {
+        m_metricsServer->stop();
+        m_metricsServer.reset();
+    }
     if (m_web) {
         m_web->stop();
         m_web.reset();

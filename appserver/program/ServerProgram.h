@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appserver/metrics/MetricsServer.h"
+#include "appserver/metrics/ServerMetrics.h"
 #include "appserver/program/ServerOptions.h"
 #include "appserver/remote/CallLog.h"
 #include "appserver/remote/RdmPesqSatisf.h"
@@ -43,6 +45,8 @@ private:
     void upgradeSchema(const std::string& where, std::unique_ptr<SetupLock>& setupLock);
     // The store's schema version; raises, naming the store, when it is newer than this server's.
     int checkedSchemaVersion(const std::string& where);
+    // With --metrics-listen: serves /metrics and /health, once the server serves.
+    void startMetrics();
     // With --init-demo --host-settings: this server's address into a host's settings file that names none.
     void writeHostAddress(std::uint16_t port);
     unsigned storeWorkerCount(SqlDialect dialect) const;
@@ -54,12 +58,15 @@ private:
     CallLog& m_log;
     SchemaSteps m_schemaSteps;
     SqlDialect m_dialect { SqlDialect::Sqlite };
+    // Before the store and the server, which count in it while they run.
+    std::unique_ptr<ServerMetrics> m_metrics;
     std::unique_ptr<SqlStore> m_store;
     std::unique_ptr<RdmPesqSatisf> m_module;
     std::unique_ptr<RefusalSummary> m_refusals;
     std::unique_ptr<rpc::Server> m_server;
     std::unique_ptr<web::CustomerSurvey> m_survey;
     std::unique_ptr<web::WebServer> m_web;
+    std::unique_ptr<MetricsServer> m_metricsServer;
 };
 
 } // namespace pqv::appserver

@@ -61,9 +61,10 @@ Variant packetValue(const data::Packet& packet) {
 // A method's three-column answer, the word the log shows for it, and the characters of stored texts that
 // went out as "?" because the code page lacks them.
 struct Answer {
-    Answer(Variant value, const char* word)
+    Answer(Variant value, const char* word, bool storeFailure = false)
         : result(std::move(value))
-        , outcome(word) {}
+        , outcome(word)
+        , storeFailed(storeFailure) {}
 
     Variant result;
     const char* outcome;
@@ -73,6 +74,8 @@ struct Answer {
         replacedCharacters = characters;
         return std::move(*this);
     }
+    // The database failed (counted in the metrics).
+    bool storeFailed { false };
 };
 
 // The note of a call whose answer had stored characters outside the code page: their number only, never
@@ -95,7 +98,7 @@ Answer answerOf(MethodResult<Value>&& result, ToVariant&& toVariant) {
     case Outcome::Failed:
         break;
     }
-    return { rpc::MethodResult::failure(std::move(result.message)), "falha" };
+    return { rpc::MethodResult::failure(std::move(result.message)), "falha", true };
 }
 
 } // namespace
@@ -127,6 +130,8 @@ rpc::SessionVerdict RdmPesqSatisf::authenticate(const std::string& operatorCode,
             return rpc::SessionVerdict::accept();
     } catch (const StoreError& error) {
         // Not a failed guess: the secret could not be checked at all.
+        if (m_metrics != nullptr)
+            m_metrics->recordStoreError();
         m_log.note("sessão não verificada para o operador " + rpc::excerpt(operatorCode) +
                    ": banco de dados inacessível (" + error.what() + ")");
         return rpc::SessionVerdict::uncheckable(unreachableStore);
@@ -153,14 +158,18 @@ rpc::MethodRegistry RdmPesqSatisf::methods() {
                 } catch (const std::exception& error) {
                     answer = { rpc::MethodResult::failure(std::string("Falha no servidor de aplicação: ") +
                                                           error.what()),
-                               "falha" };
+                               "falha", dynamic_cast<const StoreError*>(&error) != nullptr };
                 }
-                m_log.call(name,
-                           std::chrono::duration_cast<std::chrono::microseconds>(
-                               std::chrono::steady_clock::now() - start),
-                           answer.outcome, session.operatorCode, session.peer);
+                const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - start);
+                m_log.call(name, duration, answer.outcome, session.operatorCode, session.peer);
                 if (answer.replacedCharacters > 0)
                     m_log.note(replacedNote(name, answer.replacedCharacters));
+                if (m_metrics != nullptr) {
+                    m_metrics->recordCall(name, answer.outcome, duration);
+                    if (answer.storeFailed)
+                        m_metrics->recordStoreError();
+                }
                 return std::move(answer.result);
             });
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appserver/metrics/ServerMetrics.h"
+
 #include "appserver/remote/CallLog.h"
 #include "appserver/service/PesqSatisfService.h"
 #include "appserver/service/SurveyLinkService.h"
@@ -36,6 +38,8 @@ public:
     rpc::MethodRegistry methods();
     // Accepts the operator when the store knows it and the secret matches its hash.
     rpc::SessionVerdict authenticate(const std::string& operatorCode, const std::string& secret) const;
+    // Where every call and failure of the database is also counted (--metrics-listen); set before serving.
+    void countIn(ServerMetrics& metrics) { m_metrics = &metrics; }
 
 private:
     Store& m_store;
@@ -43,6 +47,7 @@ private:
     std::size_t m_answerLimit;
     PesqSatisfService m_service;
     SurveyLinkService m_links;
+    ServerMetrics* m_metrics { nullptr };
 };
 
 } // namespace pqv::appserver

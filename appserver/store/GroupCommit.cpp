@@ -59,6 +59,8 @@ void GroupCommit::write(const std::vector<Call*>& group) {
                 continue;
             }
             connection->commit();
+            if (onGroupWritten)
+                onGroupWritten(pending.size());
             return;
         } catch (...) {
             // The transaction could not begin or commit: no call of the group is kept.

@@ -32,6 +32,10 @@ public:
     // The calls waiting for the next group.
     std::size_t waiting();
 
+    // After each group's commit, with the number of calls it wrote (for the server's metrics); set before
+    // the first call.
+    std::function<void(std::size_t calls)> onGroupWritten;
+
 private:
     struct Call {
         const Work* work;

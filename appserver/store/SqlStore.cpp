@@ -297,6 +297,20 @@ void SqlStore::createSchema() {
     });
 }
 
+bool SqlStore::answers() noexcept {
+    try {
+        inTransaction(
+            Mode::Read,
+            [&](SqlConnection& connection) {
+                connection.query(Schema::probeQuery("FILIAL", { "CDFILIAL" }), {}, [](const SqlRow&) {});
+            },
+            1);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 int SqlStore::schemaVersion() {
     return inTransaction(
         Mode::Read, [&](SqlConnection& connection) { return schema_version::read(connection, m_dialect); });

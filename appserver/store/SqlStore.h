@@ -60,6 +60,12 @@ public:
     void load(const Catalog& catalog, const QuoteBatches& batches) override;
 
     SqlDialect dialect() const { return m_dialect; }
+    // True when the database answers a read of the schema (the health check).
+    bool answers() noexcept;
+    // Told the number of calls of each group commit (SQLite); set before serving.
+    void observeGroupCommits(std::function<void(std::size_t calls)> observer) {
+        m_groupCommit.onGroupWritten = std::move(observer);
+    }
     // Makes the statements running now fail soon (a stop whose calls overran their deadline).
     void interrupt() { m_pool.interruptLeased(); }
     // The statements kept prepared on the connections that no call holds now (what one call leaves behind
