@@ -145,8 +145,22 @@ CustomerSurvey::Sheet CustomerSurvey::readSheet(const SurveyLinkTarget& target) 
     Sheet sheet;
     sheet.items = valueOf(m_service.GetPesqSatisf(target.link.branchCode, target.link.quoteNumber));
     for (const auto& item : sheet.items)
-        sheet.answers.push_back(valueOf(m_service.GetResposta(item.indicatorKey)));
+        sheet.answers.push_back(allowedAnswers(item.indicatorKey));
     return sheet;
+}
+
+std::vector<appserver::AllowedAnswer> CustomerSurvey::allowedAnswers(const std::string& indicatorKey) const {
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(m_answerMutex);
+        const auto found = m_answerCache.find(indicatorKey);
+        if (found != m_answerCache.end() && now - found->second.read < answerCacheLife)
+            return found->second.answers;
+    }
+    auto answers = valueOf(m_service.GetResposta(indicatorKey));
+    std::lock_guard lock(m_answerMutex);
+    m_answerCache[indicatorKey] = { now, answers };
+    return answers;
 }
 
 SurveyPageModel CustomerSurvey::pageModel(const SurveyLinkTarget& target, const Sheet& sheet,

@@ -8,6 +8,8 @@
 #include "appserver/service/SurveyLinkService.h"
 
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -51,11 +53,22 @@ private:
     SurveyPageModel pageModel(const appserver::SurveyLinkTarget& target, const Sheet& sheet,
                               const std::string& formToken) const;
     WebResponse surveyPage(unsigned status, SurveyPageModel model, const std::string& setCookie = {}) const;
+    // The allowed answers of an indicator, read again from the store once they are older than
+    // answerCacheLife: every page needs those of every indicator, and they change rarely (a submission of
+    // an answer removed meanwhile is still refused by the store's rules).
+    std::vector<appserver::AllowedAnswer> allowedAnswers(const std::string& indicatorKey) const;
+    static constexpr std::chrono::seconds answerCacheLife { 10 };
 
     appserver::PesqSatisfService m_service;
     appserver::SurveyLinkService m_links;
     CustomerSurveySettings m_settings;
     LookupLimiter m_limiter;
+    struct CachedAnswers {
+        std::chrono::steady_clock::time_point read;
+        std::vector<appserver::AllowedAnswer> answers;
+    };
+    mutable std::mutex m_answerMutex;
+    mutable std::map<std::string, CachedAnswers, std::less<>> m_answerCache;
 };
 
 } // namespace pqv::web

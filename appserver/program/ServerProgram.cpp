@@ -148,6 +148,7 @@ std::string ServerProgram::startWeb() {
     settings.port = m_options.webListenPort;
     settings.tlsCertificate = m_options.tlsCertificate;
     settings.tlsKey = m_options.tlsKey;
+    settings.ioThreads = threadCount();
     settings.workers = storeWorkerCount(m_dialect);
     settings.writeDeadline = std::chrono::seconds(m_options.callDeadlineSeconds);
     const bool secure = !settings.tlsCertificate.empty();

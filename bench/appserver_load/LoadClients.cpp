@@ -22,6 +22,8 @@ using namespace appserver;
 
 std::unique_ptr<rpc::Client> connect(const Endpoint& endpoint) {
     auto client = std::make_unique<rpc::Client>();
+    if (!endpoint.caFile.empty())
+        client->setTrustedCaFile(endpoint.caFile);
     client->connect("127.0.0.1", endpoint.port);
     client->startSession(RdmPesqSatisf::objectName, benchOperator, endpoint.secret);
     return client;

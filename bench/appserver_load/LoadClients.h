@@ -24,6 +24,8 @@ inline const std::string benchOperator = "BENCH";
 struct Endpoint {
     std::uint16_t port { 0 };
     std::string secret;
+    // Not empty: the server speaks TLS and its certificate is among these authorities.
+    std::string caFile {};
 };
 
 std::unique_ptr<rpc::Client> connect(const Endpoint& endpoint);
