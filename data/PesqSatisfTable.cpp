@@ -23,6 +23,10 @@ void declarePesqSatisfFields(DataSet& dataSet) {
     add("VRINIFAIXRES", FieldType::Float, 0, false, "");
     add("TXRESPINSAUD", FieldType::Text, 200, false, "");
     add("CDOPERADOR", FieldType::Text, 12, false, "");
+    // The fields the user types into, as the user calls them in a refusal.
+    dataSet.fieldByName("TXRESPINSAUD").setNameForUser("A observação");
+    dataSet.fieldByName("NMRESPINSPEC").setNameForUser("A avaliação");
+    dataSet.fieldByName("CDARVINSPEC").setNameForUser("O código do indicador");
 }
 
 std::vector<FieldDef> pesqSatisfPacketFields() {

@@ -5,6 +5,7 @@
 #include "Message.h"
 #include "ProtocolError.h"
 #include "RemoteError.h"
+#include "SystemErrorText.h"
 
 #include "rpc/detail/Asio.h"
 #include "rpc/detail/ReceiveBuffer.h"
@@ -54,7 +55,7 @@ std::string connectFailure(const asio::error_code& error) {
     if (error == asio::error::timed_out) {
         return "tempo de espera esgotado";
     }
-    return "erro de rede (" + error.message() + ")";
+    return "erro de rede (" + systemErrorText(error) + ")";
 }
 
 // How a send or a receive ended, short of success.
@@ -333,7 +334,7 @@ void Client::Connection::handshake(asio::ssl::context& context, std::chrono::mil
                               failure + certificateFailure(verifyResult, host) + ".");
     }
     throw ConnectionError(ConnectionError::Reason::Untrusted,
-                          failure + "o servidor não respondeu com TLS (" + result.message() + ").");
+                          failure + "o servidor não respondeu com TLS (" + systemErrorText(result) + ").");
 }
 
 void Client::close() {

@@ -1,5 +1,7 @@
 #include "rpc/detail/TlsContext.h"
 
+#include "rpc/SystemErrorText.h"
+
 #include <openssl/ssl.h>
 
 #include <stdexcept>
@@ -23,7 +25,7 @@ void load(const std::string& what, const std::filesystem::path& file, Load&& loa
         loadFile();
     } catch (const std::system_error& error) {
         throw std::runtime_error("Não foi possível usar " + what + " " + file.string() + ": " +
-                                 error.code().message() + ".");
+                                 systemErrorText(error.code()) + ".");
     }
 }
 

@@ -89,6 +89,44 @@ TEST_F(AnswerSaving, AnObservationIsSentWhenTheRowIsLeft) {
     EXPECT_EQ(valueText(delta, 1, "CDOPERADOR"), s_server->operatorCode());
 }
 
+// A character the code page lacks, typed into the observation or the answer, is refused in the user's
+// words, naming the field as the screen calls it; nothing is sent.
+TEST_F(AnswerSaving, ATypedCharacterOutsideTheCodePageIsRefusedNamingTheFieldAsTheUserKnowsIt) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& c : {
+             Case { "TXRESPINSAUD", "Chegou ✓",
+                    "A observação contém o caractere ✓, que não pode ser gravado." },
+             Case { "TXRESPINSAUD", "Ótimo 😀",
+                    "A observação contém o caractere 😀, que não pode ser gravado." },
+             Case { "TXRESPINSAUD", "sem\u200Bespaço",
+                    "A observação contém o caractere U+200B, que não pode ser gravado." },
+             Case { "NMRESPINSPEC", "Bom ✓", "A avaliação contém o caractere ✓, que não pode ser gravado." },
+         }) {
+        backend.clearMessages();
+        recorder->clearCalls();
+        if (std::string_view(c.field) == "TXRESPINSAUD") {
+            user.type(form->dreObservacao, c.typed);
+            user.pressKey(form->dbgPesquisa, ui::Key::Down);
+        } else {
+            run([&] {
+                form->cdsPesqSatisf.edit();
+                form->cdsPesqSatisf.fieldByName(c.field).setAsString(c.typed);
+            });
+        }
+        ASSERT_FALSE(backend.messages().empty()) << c.typed;
+        EXPECT_EQ(backend.messages().back().kind, ui::MessageKind::Error) << c.typed;
+        EXPECT_EQ(backend.messages().back().caption, "Erro") << c.typed;
+        EXPECT_EQ(backend.messages().back().text, c.shown) << c.typed;
+        EXPECT_NE(sheetValue(c.field), c.typed);
+        run([this] { form->cdsPesqSatisf.cancel(); });
+        EXPECT_TRUE(recorder->callsOf("SetPesqSatisf").empty()) << c.typed;
+    }
+}
+
 // A send fails the same way for the user whatever failed: the answer chosen is undone, the row stays
 // where it was, and the error is shown once.
 TEST_F(AnswerSaving, AFailedSendUndoesTheChangeAndShowsTheErrorOnce) {

@@ -96,6 +96,8 @@ Value toStored(const Field& field, Value value) {
     case FieldType::Text:
     case FieldType::FixedText: {
         std::string text = textOf(std::move(value));
+        if (!field.nameForUser().empty())
+            detail::checkTypedText(text, field.nameForUser());
         detail::checkText(text, field.size(), [&] { return describe(field); });
         if (field.dataType() == FieldType::FixedText)
             text = padded(std::move(text), field.size());

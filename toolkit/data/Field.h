@@ -42,6 +42,11 @@ public:
     // The label shown for the field (column titles); the field name until set.
     const std::string& displayLabel() const { return m_displayLabel.empty() ? m_name : m_displayLabel; }
     void setDisplayLabel(std::string label) { m_displayLabel = std::move(label); }
+    // How the user calls the field, as a sentence starts with it ("A observação"): set on a field a user
+    // types into, so that a text refused for it says so in the user's words ("A observação contém o
+    // caractere ✓, que não pode ser gravado.") instead of naming the field and its data set.
+    const std::string& nameForUser() const { return m_nameForUser; }
+    void setNameForUser(std::string name) { m_nameForUser = std::move(name); }
     bool visible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
     // Width of the field's column in characters, for grids that make their columns from the fields; 0
@@ -116,6 +121,7 @@ private:
     int m_size;
     FieldKind m_kind;
     std::string m_displayLabel;
+    std::string m_nameForUser;
     bool m_visible = true;
     int m_displayWidth = 0;
     std::string m_editMask;

@@ -2,6 +2,7 @@
 
 #include "toolkit/data/Abort.h"
 #include "toolkit/ui/Backend.h"
+#include "toolkit/ui/Dialogs.h"
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/FormWatch.h"
 
@@ -128,7 +129,8 @@ void Application::showException(const std::exception& error) {
     }
     MessageRequest request;
     request.kind = MessageKind::Error;
-    request.caption = m_title;
+    // Every error box of the system has the caption of its kind, as messageDlg gives the checks' errors.
+    request.caption = kindCaption(MessageKind::Error);
     request.text = errorText(error.what());
     request.buttons = { "OK" };
     showMessage(request);

@@ -30,9 +30,9 @@ inline constexpr int HourGlass = -11;
 //
 // Every user action enters the model through dispatch(): a pqv::data::Abort is discarded silently; any
 // other std::exception goes to the error display (onException when set, else an error message box with
-// the exception's text). Either way a modal result that the failed action set is cleared, so that its
-// modal form stays open. Exceptions of other types are not errors of the screen but control signals of a
-// harness (the scenario runner stops with one) and pass through.
+// the exception's text, captioned "Erro" as every error box is). Either way a modal result that the failed
+// action set is cleared, so that its modal form stays open. Exceptions of other types are not errors of the
+// screen but control signals of a harness (the scenario runner stops with one) and pass through.
 //
 // One application is current at a time: the one constructed last that still lives (the host makes one
 // at start, a test one per test). Toolkit code reaches it through Application::instance().

@@ -119,7 +119,8 @@ TEST_F(BackendTest, ErrorThatNoHandlerCatchesShowsInAnErrorBoxOnce) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::MessageKind::Error);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Filial não cadastrada."));
-    EXPECT_EQ(boxes[0].title, QStringLiteral("Gestão de Eventos"));
+    // Captioned as every error box is (the checks' messageDlg too), not with the application's title.
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Erro"));
 }
 
 TEST_F(BackendTest, ModalDialogRunsANestedLoopAndReturnsItsResult) {

@@ -71,4 +71,54 @@ std::optional<std::string> textProblem(std::string_view text, int size) {
     return std::nullopt;
 }
 
+namespace {
+
+// Characters that show nothing on their own: controls, combining marks, joiners and marks of direction,
+// separators, variation selectors, the byte-order mark, private use.
+bool showsNothing(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x0300 && c <= 0x036F) ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           c == 0xFEFF || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFFF0 && c <= 0xFFFF) ||
+           (c >= 0xE000 && c <= 0xF8FF);
+}
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
+void checkTypedText(std::string_view text, const std::string& nameForUser) {
+    const std::optional<char32_t> misfit = Windows1252::firstInvalidCharacter(text);
+    if (!misfit)
+        return;
+    std::string shown;
+    if (*misfit == 0xFFFD && text.find("\xEF\xBF\xBD") == std::string_view::npos) {
+        shown = "um caractere inválido";
+    } else if (showsNothing(*misfit)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*misfit));
+        shown = std::string("o caractere ") + code;
+    } else {
+        shown = "o caractere " + utf8Of(*misfit);
+    }
+    throw DataSetError(nameForUser + " contém " + shown + ", que não pode ser gravado.");
+}
+
 } // namespace pqv::data::detail

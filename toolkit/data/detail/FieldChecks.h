@@ -22,6 +22,11 @@ void checkFieldDefs(const std::vector<FieldDef>& fields, const std::string& wher
 // completes "O texto para <field> ..."), or nothing when it fits.
 std::optional<std::string> textProblem(std::string_view text, int size);
 
+// Raises DataSetError, in the user's words, when `text` holds a character outside Windows-1252: "<name>
+// contém o caractere ✓, que não pode ser gravado." (a character that shows nothing, a control or a mark
+// of direction, is named by its code: "U+200B"; a byte that is not UTF-8 as "um caractere inválido").
+void checkTypedText(std::string_view text, const std::string& nameForUser);
+
 // Raises DataSetError unless `text` fits; `describe()` gives the phrase naming the field
 // ("o campo 'X' em cdsY") and is called only on failure.
 template <class Describe>

@@ -171,6 +171,33 @@ TEST_P(RefusedText, isRefusedWithAMessageNamingTheField) {
 INSTANTIATE_TEST_SUITE_P(Field, RefusedText, ::testing::ValuesIn(refusedTexts),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A field the user types into names itself in the user's words; its size is still checked as before.
+TEST_F(Fields, aFieldWithANameForTheUserRefusesAMisfitCharacterInTheUsersWords) {
+    field("TEXT").setNameForUser("A observação");
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case { "a\u2713", "A observação contém o caractere ✓, que não pode ser gravado." },
+             Case { "Д", "A observação contém o caractere Д, que não pode ser gravado." },
+             Case { "\u0081", "A observação contém o caractere U+0081, que não pode ser gravado." },
+             Case { "a\u200Db", "A observação contém o caractere U+200D, que não pode ser gravado." },
+             Case { "a\xC3", "A observação contém um caractere inválido, que não pode ser gravado." },
+             Case { "\uFFFD", "A observação contém o caractere U+FFFD, que não pode ser gravado." },
+         }) {
+        try {
+            field("TEXT").setAsString(c.text);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const DataSetError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+    EXPECT_THROW(field("TEXT").setAsString("abcdef"), DataSetError);
+    field("TEXT").setAsString("ção€");
+    EXPECT_EQ(field("TEXT").asString(), "ção€");
+}
+
 TEST_F(Fields, windows1252PunctuationIsAccepted) {
     field("TEXT").setAsString("€“”–…");
     EXPECT_EQ(field("TEXT").asString(), "€“”–…");

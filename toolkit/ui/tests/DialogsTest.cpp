@@ -125,7 +125,9 @@ TEST_F(DispatchTest, OtherErrorsAreShownOnceEvenFromNestedActions) {
     });
     ASSERT_EQ(backend.messages().size(), 2u);
     EXPECT_EQ(backend.messages()[0].kind, MessageKind::Error);
-    EXPECT_EQ(backend.messages()[0].caption, "Sistema");
+    // Captioned as every error box is, not with the application's title.
+    EXPECT_EQ(backend.messages()[0].caption, "Erro");
+    EXPECT_EQ(backend.messages()[1].caption, "Erro");
     EXPECT_EQ(backend.messages()[0].text, "Conexão recusada.");
     EXPECT_EQ(backend.messages()[1].text, "Falhou de novo.");
 }
