@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 using namespace pqv::host;
 
@@ -82,4 +85,32 @@ TEST(HostOptions, AMissingSettingSaysWhatWritesIt) {
         }
     }
     std::filesystem::remove(file);
+}
+
+// docs/host.md names every option of the help text and every setting the host reads, so that the document
+// stays true as options and settings come.
+TEST(HostOptions, TheHostDocumentNamesEveryOptionAndSetting) {
+    std::ifstream file(PQV_HOST_DOC);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string document = text.str();
+    ASSERT_FALSE(document.empty());
+    const std::string usage = HostOptions::usage();
+    const std::regex option("--[a-z][a-z-]*");
+    int options = 0;
+    for (auto match = std::sregex_iterator(usage.begin(), usage.end(), option);
+         match != std::sregex_iterator(); ++match, ++options)
+        // Its row: the option alone, or with its value ("| `--settings FILE` |").
+        EXPECT_TRUE(document.find("| `" + match->str() + "`") != std::string::npos ||
+                    document.find("| `" + match->str() + " ") != std::string::npos)
+            << match->str();
+    EXPECT_GT(options, 0);
+    for (const std::string setting :
+         { HostSettings::kServerHost, HostSettings::kServerPort, HostSettings::kServerCaFile,
+           HostSettings::kOperator, HostSettings::kSessionSecret, HostSettings::kBranchCode,
+           HostSettings::kBranchName, HostSettings::kBranchFixed, HostSettings::kLocalDatabase,
+           HostSettings::kModule })
+        EXPECT_NE(document.find("| `" + setting + "` |"), std::string::npos) << setting;
+    EXPECT_NE(document.find("| `" + std::string(HostSettings::kPicturePrefix) + "KIND` |"),
+              std::string::npos);
 }
