@@ -230,6 +230,24 @@ private:
     // The same read in place: `text` views the stored text, or `scratch` when a fixed-size text had to
     // be padded.
     bool readTextView(const Field& field, std::string& scratch, std::string_view& text) const;
+    // The usual read, inline where a field reads its text: a short text (the length in its tag) of a
+    // variable-size text field of the current row while browsing or computing the calculated fields,
+    // straight from the row. False when readTextView must answer (another state, null, a longer text).
+    bool readCurrentShortText(const Field& field, std::string_view& text) const {
+        const DataSetState state = m_state == DataSetState::CalcFields ? m_stateBeforeCalc : m_state;
+        if (m_overrideRow != noOverride || m_current < 0 || state != DataSetState::Browse ||
+            field.dataType() != FieldType::Text || field.isCalculated() || m_validatingField == &field)
+            return false;
+        const detail::RowRef& row = m_rows[static_cast<std::size_t>(m_current)];
+        const char* begin = m_arena.data() + row.offset;
+        const char* value = begin + columnOffset(row, field.m_slot);
+        const char* end = begin + row.size;
+        const auto tag = value < end ? static_cast<std::uint8_t>(*value) : 0;
+        if ((tag & 0xE0) != 0xA0 || (tag & 0x1F) >= end - value)
+            return false;
+        text = std::string_view(value + 1, tag & 0x1Fu);
+        return true;
+    }
     // The text of a data field in a stored row; a fixed-size text shorter than its size is padded into
     // `scratch` (padInto).
     bool storedText(const detail::RowRef& row, const Field& field, std::string& scratch,

@@ -209,8 +209,10 @@ void Field::clear() {
 std::string Field::asString() const {
     if (isTextType(m_type)) {
         // Made straight from the text where it is, or moved out of the scratch a padded text went into.
-        std::string scratch;
         std::string_view text;
+        if (m_dataSet->readCurrentShortText(*this, text))
+            return std::string(text);
+        std::string scratch;
         m_dataSet->readTextView(*this, scratch, text);
         if (text.data() == scratch.data())
             return scratch;
@@ -222,6 +224,8 @@ std::string Field::asString() const {
 std::string_view Field::asStringView() const {
     if (isTextType(m_type)) {
         std::string_view text;
+        if (m_dataSet->readCurrentShortText(*this, text))
+            return text;
         m_dataSet->readTextView(*this, m_viewText, text);
         return text;
     }

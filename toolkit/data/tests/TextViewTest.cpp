@@ -210,6 +210,24 @@ TEST(TextReads, eachStateReadsItsOwnValue) {
     set.last();
     EXPECT_EQ(name.asString(), "Gamma");
     EXPECT_EQ(seenInCalc.back(), "Gamma/Gamma");
+    // A stored text of 32 bytes and more (20 characters of two bytes) has a header of its own.
+    const std::string accented = "ÇÃÕÉÍÓÚÂÊÔçãõéíóúâêô";
+    set.edit();
+    name.setAsString(accented);
+    set.post();
+    EXPECT_EQ(name.asString(), accented);
+    EXPECT_EQ(name.asStringView(), accented);
+    EXPECT_EQ(seenInCalc.back(), accented + "/" + accented);
+    set.prior();
+    EXPECT_EQ(name.asStringView(), "beta");
+    set.next();
+    EXPECT_EQ(name.asStringView(), accented);
+    set.edit();
+    name.clear();
+    set.post();
+    EXPECT_TRUE(name.isNull());
+    EXPECT_EQ(name.asString(), "");
+    EXPECT_EQ(name.asStringView(), "");
 }
 
 } // namespace
