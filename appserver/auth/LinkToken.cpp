@@ -1,6 +1,6 @@
 #include "appserver/auth/LinkToken.h"
 
-#include <sodium.h>
+#include "appserver/auth/Sodium.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -8,12 +8,6 @@
 namespace pqv::appserver {
 
 namespace {
-
-void initializeSodium() {
-    static const int result = sodium_init();
-    if (result < 0)
-        throw std::runtime_error("Não foi possível iniciar a biblioteca de criptografia (libsodium)");
-}
 
 std::string hexHash(std::string_view text, std::size_t bytes) {
     initializeSodium();

@@ -1,20 +1,10 @@
 #include "appserver/auth/SessionSecret.h"
 
-#include <sodium.h>
+#include "appserver/auth/Sodium.h"
 
 #include <stdexcept>
 
 namespace pqv::appserver {
-
-namespace {
-
-void initializeSodium() {
-    static const int result = sodium_init();
-    if (result < 0)
-        throw std::runtime_error("Não foi possível iniciar a biblioteca de criptografia (libsodium)");
-}
-
-} // namespace
 
 std::string SessionSecret::generate() {
     initializeSodium();

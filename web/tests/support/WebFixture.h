@@ -6,6 +6,7 @@
 
 #include "appserver/service/PesqSatisfService.h"
 #include "appserver/service/SurveyLinkService.h"
+#include "appserver/tests/support/ServiceTest.h"
 #include "appserver/tests/support/SurveyFixture.h"
 #include "appserver/tests/support/TestStore.h"
 
@@ -128,14 +129,6 @@ private:
     std::unique_ptr<WebServer> m_web;
 };
 
-inline std::string storeKindName(const ::testing::TestParamInfo<TestStore::Kind>& parameter) {
-    return TestStore::kindName(parameter.param);
-}
-
-#define PQV_WEB_FOR_EVERY_STORE(suite)                                                                       \
-    INSTANTIATE_TEST_SUITE_P(EveryStore, suite,                                                              \
-                             ::testing::Values(::pqv::appserver::testing::TestStore::Kind::Sqlite,           \
-                                               ::pqv::appserver::testing::TestStore::Kind::Postgres),        \
-                             ::pqv::web::testing::storeKindName)
+#define PQV_WEB_FOR_EVERY_STORE(suite) PQV_INSTANTIATE_FOR_EVERY_STORE(suite)
 
 } // namespace pqv::web::testing
