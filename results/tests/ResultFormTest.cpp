@@ -15,6 +15,7 @@
 #include <numeric>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 using namespace pqv;
 using results::resultUnit;
@@ -25,6 +26,20 @@ namespace {
 
 class ResultFormTest : public testsupport::ResultScreen {
 protected:
+    // A new empty folder under /tmp, removed with the test.
+    std::filesystem::path scratchFolder() {
+        char pattern[] = "/tmp/pqv-results-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        m_folders.emplace_back(pattern);
+        return m_folders.back();
+    }
+    ~ResultFormTest() override {
+        for (const auto& folder : m_folders)
+            std::filesystem::remove_all(folder);
+    }
+    std::vector<std::filesystem::path> m_folders;
+
     static std::string read(const std::filesystem::path& path) {
         std::ifstream stream(path, std::ios::binary);
         std::ostringstream text;
@@ -159,9 +174,7 @@ TEST_F(ResultFormTest, ARefusalOfTheServerIsShownAndTheAnimationStops) {
 TEST_F(ResultFormTest, ExportAsksWhereToSaveAndTheChosenFileTypeDecidesTheFormat) {
     results::TfrmResultPesq& form = open();
     filter(form);
-    char pattern[] = "/tmp/pqv-results-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path folder = pattern;
+    const std::filesystem::path folder = scratchFolder();
     const auto xlsx = folder / "resultados.xlsx";
     const auto csv = folder / "resultados.csv";
     backend.clearMessages();
@@ -226,15 +239,12 @@ TEST_F(ResultFormTest, ExportAsksWhereToSaveAndTheChosenFileTypeDecidesTheFormat
     EXPECT_EQ(book.tables[0].rows.size(), static_cast<std::size_t>(form.cdsResultado.recordCount()));
     EXPECT_EQ(book.tables[1].rows.size(), static_cast<std::size_t>(form.cdsObservacao.recordCount()));
     EXPECT_EQ(book.criteria.front(), (std::pair<std::string, std::string> { "Filial", "0001" }));
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ResultFormTest, TheExportedObservationsSayWhoseTheyAreAndWhenOnlyTheMostRecentAreListed) {
     results::TfrmResultPesq& form = open();
     filter(form);
-    char pattern[] = "/tmp/pqv-results-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path folder = pattern;
+    const std::filesystem::path folder = scratchFolder();
     const std::string indicator = form.cdsResultado.fieldByName("NMINSPECAO").asString();
     const std::string answer = form.cdsResultado.fieldByName("NMRESPINSPEC").asString();
     EXPECT_EQ(form.lblObservacoes.caption(), "Respostas e observações: " + indicator + " — " + answer);
@@ -285,7 +295,6 @@ TEST_F(ResultFormTest, TheExportedObservationsSayWhoseTheyAreAndWhenOnlyTheMostR
                 HasSubstr("\r\nObservações\r\nIndicador;" + secondIndicator + "\r\nResposta;" + secondAnswer +
                           "\r\nListadas;somente as 2 mais recentes (o filtro encontra mais)\r\n"
                           "Orçamento;Data do evento;"));
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ResultFormTest, TheStatusLineNamesOnlyTheStatusesTheCriteriaAskFor) {
@@ -319,9 +328,7 @@ TEST_F(ResultFormTest, TheStatusLineNamesOnlyTheStatusesTheCriteriaAskFor) {
 TEST_F(ResultFormTest, ANameEndingInXlsxGetsAWorkbookAfterACsvExportAndTheOtherWayRound) {
     results::TfrmResultPesq& form = open();
     filter(form);
-    char pattern[] = "/tmp/pqv-results-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path folder = pattern;
+    const std::filesystem::path folder = scratchFolder();
     backend.queueSaveFile((folder / "primeiro").string(), 1);
     user.click(form.sbtExportar);
     ASSERT_TRUE(std::filesystem::exists(folder / "primeiro.csv"));
@@ -338,7 +345,6 @@ TEST_F(ResultFormTest, ANameEndingInXlsxGetsAWorkbookAfterACsvExportAndTheOtherW
     EXPECT_EQ(backend.saveFileDialogs().back().request.selectedFilter, 0);
     EXPECT_THAT(read(folder / "resultados.CSV"), StartsWith("\xEF\xBB\xBFResultados da Pesquisa"));
     EXPECT_EQ(resultUnit().TipoExportacao, 1);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

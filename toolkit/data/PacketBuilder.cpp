@@ -108,10 +108,18 @@ void PacketBuilder::addCheckedText(std::string_view text) {
     const auto describe = [&] {
         return "o campo '" + field.name + "' do pacote de dados";
     };
-    if (m_unencodable == UnencodableText::Replace && Windows1252::firstInvalidCharacter(text)) {
-        const std::string fitted = Windows1252::replaceUnencodable(text, m_replacedCharacters);
-        detail::checkText(fitted, field.size, describe);
-        detail::packText(m_packet.m_arena, fitted);
+    if (m_unencodable == UnencodableText::Replace) {
+        // One scan, as the check's: a text that fits goes in as it is, the others fitted first.
+        const Windows1252::Scan scan = Windows1252::scan(text);
+        if (scan.firstInvalid) {
+            const std::string fitted = Windows1252::replaceUnencodable(text, m_replacedCharacters);
+            detail::checkText(fitted, field.size, describe);
+            detail::packText(m_packet.m_arena, fitted);
+        } else {
+            if (scan.characters > static_cast<std::size_t>(field.size))
+                detail::checkText(text, field.size, describe); // raises, saying why
+            detail::packText(m_packet.m_arena, text);
+        }
     } else {
         detail::checkText(text, field.size, describe);
         detail::packText(m_packet.m_arena, text);

@@ -282,6 +282,12 @@ std::size_t Windows1252::characterCount(std::string_view text) {
     return count;
 }
 
+std::string Windows1252::utf8Of(char32_t c) {
+    std::string out;
+    appendUtf8(out, c);
+    return out;
+}
+
 std::string Windows1252::replaceUnencodable(std::string_view text, std::size_t& replaced) {
     std::string out;
     out.reserve(text.size());

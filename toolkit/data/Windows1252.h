@@ -29,6 +29,8 @@ public:
     // `text` with each character outside the code page, and each byte that is not part of valid UTF-8,
     // replaced by "?"; `replaced` grows by their number.
     static std::string replaceUnencodable(std::string_view text, std::size_t& replaced);
+    // A code point as UTF-8.
+    static std::string utf8Of(char32_t c);
     // Lower-case folding of the letters of Windows-1252 (ASCII, Latin-1 and Š Œ Ž Ÿ).
     static std::string foldCase(std::string_view text);
     // Conversions to and from the single-byte encoding; toUtf8 maps the five unassigned bytes to

@@ -82,26 +82,6 @@ bool showsNothing(char32_t c) {
            (c >= 0xE000 && c <= 0xF8FF);
 }
 
-std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 } // namespace
 
 void checkTypedText(std::string_view text, const std::string& nameForUser) {
@@ -116,7 +96,7 @@ void checkTypedText(std::string_view text, const std::string& nameForUser) {
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*misfit));
         shown = std::string("o caractere ") + code;
     } else {
-        shown = "o caractere " + utf8Of(*misfit);
+        shown = "o caractere " + Windows1252::utf8Of(*misfit);
     }
     throw DataSetError(nameForUser + " contém " + shown + ", que não pode ser gravado.");
 }
