@@ -62,6 +62,12 @@ public:
         return invoke("GetObservacoesPesq", arguments);
     }
 
+    // A customer's link to the survey of one quote, issued for the session's operator (the quote's earlier
+    // link stops working); the value is an array of the link and its expiry ("YYYY-MM-DD HH:MM:SS", UTC).
+    rpc::Variant GetLinkPesq(const std::string& cdFilial, const std::string& nrOrcaEvento) {
+        return invoke("GetLinkPesq", { cdFilial, nrOrcaEvento });
+    }
+
 protected:
     // A recording server on top of another passes calls on below the typed methods.
     friend class RecordingSurveyServer;

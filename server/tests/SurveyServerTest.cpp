@@ -26,9 +26,9 @@ public:
         rpc::ServerSettings settings;
         settings.objectName = "pqv31400.rdmPesqSatisf";
         rpc::MethodRegistry methods;
-        for (const char* name :
-             { "GetOrca", "GetOrcaStatusMaiorUm", "GetPesqSatisf", "GetResposta", "SetPesqSatisf",
-               "SetFecharPesq", "GetResultadoPesq", "GetEvolucaoPesq", "GetObservacoesPesq" }) {
+        for (const char* name : { "GetOrca", "GetOrcaStatusMaiorUm", "GetPesqSatisf", "GetResposta",
+                                  "SetPesqSatisf", "SetFecharPesq", "GetResultadoPesq", "GetEvolucaoPesq",
+                                  "GetObservacoesPesq", "GetLinkPesq" }) {
             methods.add(name, [this, name](const rpc::Session&, const VariantArray& arguments) {
                 std::lock_guard lock(m_mutex);
                 m_received.push_back(RecordedCall { name, arguments });
@@ -172,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                              VariantArray arguments = sampleQueryArguments;
                              arguments.insert(arguments.end(), { "1001", "OT" });
                              return arguments;
-                         }() } }),
+                         }() } },
+        ContractCase { "GetLinkPesq",
+                       [](SurveyServer& s) { return s.GetLinkPesq("0001", "0000000150"); },
+                       { "GetLinkPesq", { "0001", "0000000150" } } }),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RemoteFixture, queryArgumentsAreFifteenWithTheDatesAsDateTimes) {
