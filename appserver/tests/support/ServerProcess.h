@@ -17,12 +17,18 @@ extern char** environ;
 
 namespace pqv::appserver::testing {
 
-// pqv31400-server (PQV_SERVER_PROGRAM, defined by the test target) run as its own process, its standard
-// output and error read line by line; killed by its process id if still running when destroyed.
+// pqv31400-server (PQV_SERVER_PROGRAM, defined by the test target, or another given) run as its own process,
+// its standard output and error read line by line; killed by its process id if still running when destroyed.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::vector<std::string>& arguments) {
-        std::vector<std::string> all { PQV_SERVER_PROGRAM };
+#ifdef PQV_SERVER_PROGRAM
+    explicit ServerProcess(const std::vector<std::string>& arguments)
+        : ServerProcess(PQV_SERVER_PROGRAM, arguments) {}
+#endif
+
+    // Another build of the program (an installed or packaged one).
+    ServerProcess(const std::string& program, const std::vector<std::string>& arguments) {
+        std::vector<std::string> all { program };
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (auto& argument : all)
@@ -86,8 +92,12 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    const std::string& output() const { return m_all; }
-    pid_t pid() const { return m_pid; }
+    const std::string& output() const {
+        return m_all;
+    }
+    pid_t pid() const {
+        return m_pid;
+    }
 
 private:
     bool readSome(int milliseconds) {
