@@ -240,8 +240,24 @@ WebResponse CustomerSurvey::submit(const SurveyLinkTarget& target, const WebRequ
 
     const Sheet sheet = readSheet(target);
     const SubmissionPlan plan = SurveySubmission::plan(sheet.items, sheet.answers, *fields);
-    if (plan.verdict == SubmissionPlan::Verdict::Invalid)
-        return showAgain(422, target, SurveyPageModel::Notice::Error, plan.message + " Nada foi gravado.");
+    if (plan.verdict == SubmissionPlan::Verdict::Invalid) {
+        // What the customer chose and wrote stays on the page, to be corrected and sent again.
+        auto model = pageModel(target, sheet, cookie);
+        model.formPath = request.target;
+        model.notice = SurveyPageModel::Notice::Error;
+        model.noticeText = plan.message + " Nada foi gravado.";
+        for (auto& indicator : model.indicators) {
+            if (const auto code = fields->value("resposta_" + indicator.key))
+                for (const auto& answer : indicator.answers)
+                    if (answer.code == *code)
+                        indicator.chosenCode = *code;
+            if (const auto observation = fields->value("observacao_" + indicator.key))
+                indicator.observation = SurveySubmission::observationText(*observation);
+        }
+        auto response = surveyPage(422, std::move(model));
+        response.logNote = "recusado";
+        return response;
+    }
     if (plan.verdict == SubmissionPlan::Verdict::Conflict)
         return showAgain(409, target, SurveyPageModel::Notice::Conflict, conflictText);
     if (!plan.changes.empty()) {

@@ -123,6 +123,16 @@ TEST_P(CustomerPageTest, SubmissionsGoThroughTheSurveyRulesWholeOrNotAtAll) {
         EXPECT_THAT(answer.body, HasSubstr(Html::escape(c.pageSays)));
         for (const auto& [indicator, expected] : c.stored)
             EXPECT_EQ(stored("2024000002", indicator), expected) << indicator;
+        // A refused form comes back as the customer left it, to be corrected.
+        if (c.status == 422) {
+            EXPECT_THAT(answer.body, HasSubstr("value=\"SI\" checked"));
+            EXPECT_THAT(answer.body, HasSubstr("Nada foi gravado."));
+            for (const auto& [name, value] : c.fields) {
+                if (name.starts_with("observacao_")) {
+                    EXPECT_THAT(answer.body, HasSubstr(">" + Html::escape(value) + "</textarea>"));
+                }
+            }
+        }
     }
 }
 
