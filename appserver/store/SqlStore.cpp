@@ -4,6 +4,8 @@
 #include "appserver/store/Schema.h"
 #include "appserver/store/SchemaGaps.h"
 #include "appserver/store/SchemaVersion.h"
+#include "appserver/store/SqlStatement.h"
+#include "appserver/store/SqlStoreTransaction.h"
 #include "appserver/store/StoreError.h"
 #include "appserver/store/SurveyLinkRows.h"
 #include "appserver/store/TransactionConflict.h"
@@ -11,8 +13,6 @@
 
 #include "rpc/TextExcerpt.h"
 
-#include <cstdio>
-#include <type_traits>
 #include <utility>
 
 namespace pqv::appserver {
@@ -20,92 +20,6 @@ namespace pqv::appserver {
 namespace {
 
 using Mode = SqlConnection::TransactionMode;
-
-// A list of codes as one JSON array text, which the database expands (see addInList).
-std::string jsonArray(const std::vector<std::string>& values) {
-    std::string json = "[";
-    for (const auto& value : values) {
-        if (json.size() > 1)
-            json += ',';
-        json += '"';
-        for (const char c : value) {
-            if (c == '"' || c == '\\') {
-                json += '\\';
-                json += c;
-            } else if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                json += escaped;
-            } else {
-                json += c;
-            }
-        }
-        json += '"';
-    }
-    return json + "]";
-}
-
-// A statement text with its parameters numbered as they are added.
-class StatementBuilder {
-public:
-    StatementBuilder(SqlDialect dialect, std::string text)
-        : m_dialect(dialect)
-        , m_text(std::move(text)) {}
-
-    StatementBuilder& operator<<(std::string_view text) {
-        m_text += text;
-        return *this;
-    }
-
-    std::string bind(SqlValue value) {
-        m_parameters.push_back(std::move(value));
-        std::string placeholder = "$";
-        placeholder += std::to_string(m_parameters.size());
-        return placeholder;
-    }
-
-    // "column IN (the codes)", the codes bound as one parameter, a JSON array that the database expands:
-    // lists of any length share one statement. An empty list matches nothing.
-    void addInList(std::string_view column, const std::vector<std::string>& values) {
-        m_text += " AND ";
-        m_text += column;
-        m_text += m_dialect == SqlDialect::Postgres ? " IN (SELECT json_array_elements_text(CAST("
-                                                    : " IN (SELECT value FROM json_each(";
-        m_text += bind(jsonArray(values));
-        m_text += m_dialect == SqlDialect::Postgres ? " AS json)))" : "))";
-    }
-
-    const std::string& text() const { return m_text; }
-    const std::vector<SqlValue>& parameters() const { return m_parameters; }
-
-private:
-    SqlDialect m_dialect;
-    std::string m_text;
-    std::vector<SqlValue> m_parameters;
-};
-
-// The conditions of a quote filter on the quotes of the alias "o", after a WHERE.
-void addQuoteConditions(StatementBuilder& statement, const QuoteFilter& filter) {
-    statement << "o.CDFILIAL = " << statement.bind(filter.branchCode);
-    if (filter.eventDates) {
-        statement << " AND o.DTEVENTO >= " << statement.bind(filter.eventDates->first);
-        statement << " AND o.DTEVENTO <= " << statement.bind(filter.eventDates->last);
-    }
-    if (filter.numberFrom)
-        statement << " AND o.NRORCAEVENTO >= " << statement.bind(*filter.numberFrom);
-    if (filter.numberTo)
-        statement << " AND o.NRORCAEVENTO <= " << statement.bind(*filter.numberTo);
-    if (filter.clientCodes)
-        statement.addInList("o.CDCLIENTE", *filter.clientCodes);
-    if (filter.serviceTypeCodes)
-        statement.addInList("o.CDTPSERVEVEN", *filter.serviceTypeCodes);
-    if (filter.eventTypeCodes)
-        statement.addInList("o.CDTIPOEVENTO", *filter.eventTypeCodes);
-    std::vector<std::string> statusCodes;
-    for (const auto status : filter.statuses)
-        statusCodes.emplace_back(surveyStatusCode(status));
-    statement.addInList("o.IDSTATUSAUDI", statusCodes);
-}
 
 std::string blankToEmpty(std::string_view code) {
     const auto first = code.find_first_not_of(' ');
@@ -117,13 +31,6 @@ std::string blankToEmpty(std::string_view code) {
 
 std::string quoteName(const QuoteKey& key) {
     return "orçamento " + key.quoteNumber + " da filial " + key.branchCode;
-}
-
-SurveyStatus storedStatus(std::string_view code) {
-    const auto status = surveyStatusFromCode(code);
-    if (!status)
-        throw StoreError("Situação de pesquisa desconhecida no banco: \"" + std::string(code) + "\"");
-    return *status;
 }
 
 void checkText(std::string_view value, std::size_t maximum, std::string_view label) {
@@ -225,45 +132,6 @@ void writeQuotes(SqlConnection& connection, const std::vector<Quote>& quotes,
 SqlStore::SqlStore(SqlDialect dialect, ConnectionPool::Factory factory, std::size_t maximumConnections)
     : m_dialect(dialect)
     , m_pool(std::move(factory), maximumConnections) {}
-
-template <typename Work>
-auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work, int attempts,
-                             CallDeadline deadline) {
-    std::unique_lock<std::mutex> writer;
-    if (m_dialect == SqlDialect::Sqlite && mode == Mode::Write)
-        writer = std::unique_lock(m_sqliteWriter);
-    for (int attempt = 1;; ++attempt) {
-        auto connection = m_pool.acquire();
-        try {
-            if (deadline == NoDeadline) {
-                connection->begin(mode);
-            } else {
-                // Every lock wait and statement ends by the deadline (rounded up, so never before it).
-                const auto left =
-                    std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-                if (left.count() <= 0)
-                    throw DeadlinePassed();
-                connection->beginBounded(left);
-            }
-            if constexpr (std::is_void_v<decltype(work(*connection))>) {
-                work(*connection);
-                connection->commit();
-                return;
-            } else {
-                auto result = work(*connection);
-                connection->commit();
-                return result;
-            }
-        } catch (const TransactionConflict&) {
-            connection->rollback();
-            if (attempt >= attempts)
-                throw;
-        } catch (...) {
-            connection->rollback();
-            throw;
-        }
-    }
-}
 
 void SqlStore::inWriteCall(CallDeadline deadline, const std::function<void(SqlConnection&)>& work) {
     if (m_dialect == SqlDialect::Sqlite) {
@@ -682,117 +550,6 @@ void SqlStore::load(const Catalog& catalog, const QuoteBatches& batches) {
                 writeQuotes(connection, quotes, answers);
         },
         1);
-}
-
-SurveyResults SqlStore::surveyResults(const QuoteFilter& filter) {
-    // The surveys are the matching quotes whose survey was started; each indicator's unanswered ones are
-    // those that hold no answer code for it (none recorded, or an observation only).
-    StatementBuilder answers(m_dialect,
-                             "WITH q AS (SELECT o.CDFILIAL, o.NRORCAEVENTO FROM ORCAEVENTO o WHERE ");
-    addQuoteConditions(answers, filter);
-    answers << " AND o.IDSTATUSAUDI <> ''),"
-               " c AS (SELECT r.CDINSPECAO, r.CDRESPINSPEC, COUNT(*) AS n FROM q"
-               "   JOIN RESPINSAUD r ON r.CDFILIAL = q.CDFILIAL AND r.NRORCAEVENTO = q.NRORCAEVENTO"
-               "   WHERE r.CDRESPINSPEC IS NOT NULL GROUP BY r.CDINSPECAO, r.CDRESPINSPEC)"
-               " SELECT i.CDARVINSPEC, i.CDINSPECAO, i.NMINSPECAO, a.CDRESPINSPEC, a.NMRESPINSPEC,"
-               " CAST(COALESCE(c.n, 0) AS BIGINT),"
-               " CAST((SELECT COUNT(*) FROM q) - COALESCE(SUM(c.n) OVER (PARTITION BY i.CDINSPECAO), 0)"
-               "   AS BIGINT)"
-               " FROM INSPECAO i"
-               " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = i.CDINSPECAO"
-               " LEFT JOIN c ON c.CDINSPECAO = a.CDINSPECAO AND c.CDRESPINSPEC = a.CDRESPINSPEC"
-               " ORDER BY i.CDARVINSPEC, i.CDINSPECAO, a.NRORDEM";
-    StatementBuilder statuses(m_dialect, "SELECT o.IDSTATUSAUDI, COUNT(*) FROM ORCAEVENTO o WHERE ");
-    addQuoteConditions(statuses, filter);
-    statuses << " GROUP BY o.IDSTATUSAUDI";
-
-    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
-        SurveyResults results;
-        connection.query(answers.text(), answers.parameters(), [&](const SqlRow& row) {
-            results.answers.push_back({ row.string(0), row.string(1), row.string(2), row.string(3),
-                                        row.string(4), row.integer(5), row.integer(6) });
-        });
-        for (const auto status : { SurveyStatus::NotStarted, SurveyStatus::Pending, SurveyStatus::Closed,
-                                   SurveyStatus::Concluded })
-            results.statuses.push_back({ status, 0 });
-        connection.query(statuses.text(), statuses.parameters(), [&](const SqlRow& row) {
-            const auto status = storedStatus(row.text(0));
-            results.statuses[static_cast<std::size_t>(status)].quotes = row.integer(1);
-        });
-        return results;
-    });
-}
-
-SurveyObservations SqlStore::surveyObservations(const QuoteFilter& filter, const std::string& indicatorKey,
-                                                const std::optional<std::string>& answerCode,
-                                                std::size_t limit) {
-    StatementBuilder statement(
-        m_dialect,
-        "SELECT o.CDFILIAL, o.NRORCAEVENTO, o.DTEVENTO, o.CDCLIENTE, c.NMFANTCLIE, r.CDRESPINSPEC,"
-        " a.NMRESPINSPEC, r.TXRESPINSAUD, r.CDOPERADOR"
-        " FROM ORCAEVENTO o"
-        " JOIN RESPINSAUD r ON r.CDFILIAL = o.CDFILIAL AND r.NRORCAEVENTO = o.NRORCAEVENTO"
-        " JOIN CLIENTE c ON c.CDCLIENTE = o.CDCLIENTE"
-        " LEFT JOIN RESPINSPEC a ON a.CDINSPECAO = r.CDINSPECAO AND a.CDRESPINSPEC = r.CDRESPINSPEC"
-        " WHERE ");
-    addQuoteConditions(statement, filter);
-    statement << " AND r.CDINSPECAO = " << statement.bind(indicatorKey);
-    if (answerCode)
-        statement << " AND r.CDRESPINSPEC = " << statement.bind(*answerCode);
-    // One row more than asked tells whether there are more.
-    statement << " ORDER BY o.DTEVENTO DESC, o.NRORCAEVENTO DESC LIMIT "
-              << statement.bind(static_cast<std::int64_t>(limit) + 1);
-
-    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
-        SurveyObservations found;
-        connection.query(statement.text(), statement.parameters(), [&](const SqlRow& row) {
-            if (found.rows.size() == limit) {
-                found.more = true;
-                return;
-            }
-            found.rows.push_back({ row.string(0), row.string(1), row.string(2), row.string(3), row.string(4),
-                                   row.string(5), row.string(6), row.string(7), row.string(8) });
-        });
-        return found;
-    });
-}
-
-SurveyTrend SqlStore::surveyTrend(const QuoteFilter& filter, std::size_t rowLimit) {
-    // The matching surveys with the month of their event: their answer codes counted per month, indicator
-    // and answer, and per month the surveys that hold any (rows with no indicator), found by the first such
-    // answer of each rather than by counting all of them again.
-    StatementBuilder statement(m_dialect,
-                               "WITH q AS (SELECT o.CDFILIAL, o.NRORCAEVENTO, SUBSTR(o.DTEVENTO, 1, 6) AS m"
-                               " FROM ORCAEVENTO o WHERE ");
-    addQuoteConditions(statement, filter);
-    // One row more than allowed tells that there are too many.
-    statement << " AND o.IDSTATUSAUDI <> '')"
-                 " SELECT q.m, r.CDINSPECAO, r.CDRESPINSPEC, CAST(COUNT(*) AS BIGINT) FROM q"
-                 " JOIN RESPINSAUD r ON r.CDFILIAL = q.CDFILIAL AND r.NRORCAEVENTO = q.NRORCAEVENTO"
-                 " WHERE r.CDRESPINSPEC IS NOT NULL GROUP BY q.m, r.CDINSPECAO, r.CDRESPINSPEC"
-                 " UNION ALL SELECT q.m, NULL, NULL, CAST(COUNT(*) AS BIGINT) FROM q WHERE EXISTS (SELECT 1"
-                 " FROM RESPINSAUD r WHERE r.CDFILIAL = q.CDFILIAL AND r.NRORCAEVENTO = q.NRORCAEVENTO"
-                 " AND r.CDRESPINSPEC IS NOT NULL) GROUP BY q.m"
-                 " ORDER BY 1, 2, 3 LIMIT "
-              << statement.bind(static_cast<std::int64_t>(rowLimit) + 1);
-
-    return inTransaction(Mode::Read, [&](SqlConnection& connection) {
-        SurveyTrend trend;
-        std::size_t rows = 0;
-        connection.query(statement.text(), statement.parameters(), [&](const SqlRow& row) {
-            if (++rows > rowLimit)
-                return;
-            if (row.isNull(1))
-                trend.months.push_back({ row.string(0), row.integer(3) });
-            else
-                trend.answers.push_back({ row.string(0), row.string(1), row.string(2), row.integer(3) });
-        });
-        if (rows > rowLimit)
-            throw Refusal("A evolução mensal tem contagens demais para uma resposta do servidor (mais de " +
-                          std::to_string(rowLimit) +
-                          "). Restrinja o filtro (datas, números, clientes ou tipos) e consulte novamente.");
-        return trend;
-    });
 }
 
 } // namespace pqv::appserver
