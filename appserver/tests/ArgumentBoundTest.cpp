@@ -1,6 +1,7 @@
 #include "appserver/remote/MethodArguments.h"
 #include "appserver/remote/RdmPesqSatisf.h"
 #include "appserver/setup/HostSettingsFile.h"
+#include "appserver/tests/support/ProgramStoreTest.h"
 #include "appserver/tests/support/ServerProcess.h"
 #include "appserver/tests/support/ServiceTest.h"
 
@@ -56,22 +57,7 @@ rpc::Variant overLong(const ArgumentShape& shape) {
     return std::string(1024 * 1024, '1');
 }
 
-class ArgumentBoundTest : public ::testing::TestWithParam<TestStore::Kind> {
-protected:
-    void SetUp() override {
-        m_store = std::make_unique<TestStore>(GetParam(), 1);
-        char pattern[] = "/tmp/pqv-bounds-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override {
-        m_store.reset();
-        std::filesystem::remove_all(m_folder);
-    }
-
-    std::unique_ptr<TestStore> m_store;
-    std::filesystem::path m_folder;
-};
+class ArgumentBoundTest : public ProgramStoreTest {};
 
 // Every argument of every method, in turn too long: the call is refused naming the argument, and the server
 // holds no more than a few times the frame while it refuses (a status of a million digits once became

@@ -1,6 +1,7 @@
 #include "appserver/program/ServerOptions.h"
 #include "appserver/remote/RdmPesqSatisf.h"
 #include "appserver/setup/HostSettingsFile.h"
+#include "appserver/tests/support/ProgramStoreTest.h"
 #include "appserver/tests/support/ServerProcess.h"
 #include "appserver/tests/support/ServiceTest.h"
 
@@ -108,22 +109,7 @@ TEST(ServerProgramTest, BadCommandLinesAreRefusedNamingTheOption) {
     }
 }
 
-class ServerProgramStoreTest : public ::testing::TestWithParam<TestStore::Kind> {
-protected:
-    void SetUp() override {
-        m_store = std::make_unique<TestStore>(GetParam(), 1);
-        char pattern[] = "/tmp/pqv-program-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override {
-        m_store.reset();
-        std::filesystem::remove_all(m_folder);
-    }
-
-    std::unique_ptr<TestStore> m_store;
-    std::filesystem::path m_folder;
-};
+class ServerProgramStoreTest : public ProgramStoreTest {};
 
 TEST_P(ServerProgramStoreTest, InitDemoServesTheHostsOperatorOnLoopbackAndStopsOnSignal) {
     const auto settingsPath = m_folder / "host.conf";

@@ -385,15 +385,27 @@ std::size_t statusKilobytes(const char* field) {
     return 0;
 }
 
-void sessionStarts() {
-    const std::string path = (cacheFolder() / "sessions.db").string();
+// A SQLite store with demo data made afresh in the cache folder, and its location for the server.
+struct DemoStore {
+    std::string location;
+    std::unique_ptr<SqliteStore> store;
+};
+
+DemoStore freshDemoStore(const std::string& name, std::int64_t quotes) {
+    const std::string path = (cacheFolder() / name).string();
     for (const char* suffix : { "", "-wal", "-shm" })
         fs::remove(path + suffix);
-    SqliteStore setup(path, 2);
+    DemoStore demo { "sqlite:" + path, std::make_unique<SqliteStore>(path, 2) };
     DemoSetup::Options options;
-    options.quoteCount = 200;
-    DemoSetup::run(setup, options);
-    Served served("sqlite:" + path, addOperator(setup));
+    options.quoteCount = quotes;
+    DemoSetup::run(*demo.store, options);
+    return demo;
+}
+
+void sessionStarts() {
+    const DemoStore demo = freshDemoStore("sessions.db", 200);
+    SqliteStore& setup = *demo.store;
+    Served served(demo.location, addOperator(setup));
     const std::string indicator = DemoCatalog::generate().indicators.front().key;
     std::vector<std::unique_ptr<pqv::rpc::Client>> open;
     for (int i = 0; i < 8; ++i)
@@ -475,14 +487,8 @@ const std::vector<std::string> partNames { "sqlite", "sqlite-one", "postgres", "
 
 // Rightful session starts among 200 guessers from new addresses, on a store of their own.
 void guessers() {
-    const std::string path = (cacheFolder() / "guessers.db").string();
-    for (const char* suffix : { "", "-wal", "-shm" })
-        fs::remove(path + suffix);
-    SqliteStore setup(path, 2);
-    DemoSetup::Options options;
-    options.quoteCount = 20;
-    DemoSetup::run(setup, options);
-    Served served("sqlite:" + path, addOperator(setup));
+    const DemoStore demo = freshDemoStore("guessers.db", 20);
+    Served served(demo.location, addOperator(*demo.store));
     sessionStartsAmongGuessers(served.endpoint, figure);
 }
 
