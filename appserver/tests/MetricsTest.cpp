@@ -65,11 +65,9 @@ void expectPromtoolAccepts(const std::string& metrics) {
 
 class ServedWithMetrics {
 public:
-    explicit ServedWithMetrics(const std::string& location)
+    explicit ServedWithMetrics(const std::string& location, const std::vector<std::string>& more = {})
         : m_folder(makeFolder())
-        , m_server({ "--db", location, "--listen", "127.0.0.1:0", "--metrics-listen", "127.0.0.1:0",
-                     "--init-demo", "--demo-size", "30", "--host-settings", (m_folder / "host.conf").string(),
-                     "--threads", "2" }) {
+        , m_server(arguments(location, m_folder, more)) {
         const std::string metrics =
             m_server.waitForLine(std::regex("métricas em http://127\\.0\\.0\\.1:([0-9]+)/metrics"));
         const std::string port =
@@ -96,9 +94,30 @@ public:
         return answer.body;
     }
     std::uint16_t metricsPort() const { return m_metricsPort; }
+    std::uint16_t port() const { return m_port; }
     ServerProcess& process() { return m_server; }
 
 private:
+    static std::vector<std::string> arguments(const std::string& location,
+                                              const std::filesystem::path& folder,
+                                              const std::vector<std::string>& more) {
+        std::vector<std::string> all { "--db",
+                                       location,
+                                       "--listen",
+                                       "127.0.0.1:0",
+                                       "--metrics-listen",
+                                       "127.0.0.1:0",
+                                       "--init-demo",
+                                       "--demo-size",
+                                       "30",
+                                       "--host-settings",
+                                       (folder / "host.conf").string(),
+                                       "--threads",
+                                       "2" };
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }
+
     static std::filesystem::path makeFolder() {
         char pattern[] = "/tmp/pqv-metrics-XXXXXX";
         if (::mkdtemp(pattern) == nullptr)
@@ -176,6 +195,26 @@ TEST(MetricsTest, PromtoolAcceptsTheMetricsAndTheCountersMoveWithTheCalls) {
     EXPECT_EQ(health.status, 200u);
     EXPECT_EQ(httpGet(served.metricsPort(), "/outra").status, 404u);
     EXPECT_EQ(served.process().stop(SIGTERM), 0);
+}
+
+TEST(MetricsTest, ConnectionsRefusedAtTheCapAreCounted) {
+    TestStore store(TestStore::Kind::Sqlite, 1, TestStore::Schema::None);
+    ServedWithMetrics served(store.location(), { "--max-connections", "2" });
+    auto first = served.connect();
+    auto second = served.connect();
+    EXPECT_EQ(sample(served.metrics(), "pqv_refused_connections_total"), 0);
+    rpc::Client third;
+    // Taken and closed at once: the session cannot start.
+    EXPECT_THROW(
+        {
+            third.connect("127.0.0.1", served.port());
+            third.startSession(RdmPesqSatisf::objectName, "X", "Y");
+        },
+        std::runtime_error);
+    const std::string metrics = served.metrics();
+    EXPECT_EQ(sample(metrics, "pqv_refused_connections_total"), 1);
+    EXPECT_EQ(sample(metrics, "pqv_open_sessions"), 2);
+    EXPECT_EQ(sample(metrics, "pqv_open_connections"), 2);
 }
 
 TEST(MetricsTest, HealthIsServiceUnavailableWhileTheStoreDoesNotAnswer) {
