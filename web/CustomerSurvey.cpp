@@ -164,14 +164,14 @@ std::vector<appserver::AllowedAnswer> CustomerSurvey::allowedAnswers(const std::
 }
 
 SurveyPageModel CustomerSurvey::pageModel(const SurveyLinkTarget& target, const Sheet& sheet,
-                                          const std::string& formToken) const {
+                                          const std::string& formToken, const std::string& path) const {
     SurveyPageModel model;
     model.company = m_settings.company;
     model.branchName = target.branchName;
     model.quoteNumber = target.link.quoteNumber;
     model.eventDate = shownDate(target.eventDate);
     model.eventType = target.eventTypeName;
-    model.formPath = std::string(SurveyLinkService::pathPrefix);
+    model.formPath = path;
     model.formToken = formToken;
     model.closed = closed(target.status);
     for (std::size_t k = 0; k < sheet.items.size(); ++k) {
@@ -199,8 +199,7 @@ WebResponse CustomerSurvey::showSurvey(const SurveyLinkTarget& target, const Web
         setCookie = std::string(formCookie) + "=" + formToken +
                     "; Path=/pesquisa/; HttpOnly; SameSite=Strict" + (request.secure ? "; Secure" : "");
     }
-    auto model = pageModel(target, readSheet(target), formToken);
-    model.formPath += request.target.substr(SurveyLinkService::pathPrefix.size());
+    auto model = pageModel(target, readSheet(target), formToken, request.target);
     return surveyPage(200, std::move(model), setCookie);
 }
 
@@ -223,8 +222,7 @@ WebResponse CustomerSurvey::submit(const SurveyLinkTarget& target, const WebRequ
 
     const auto showAgain = [&](unsigned status, const SurveyLinkTarget& current,
                                SurveyPageModel::Notice notice, std::string text) {
-        auto model = pageModel(current, readSheet(current), cookie);
-        model.formPath = request.target;
+        auto model = pageModel(current, readSheet(current), cookie, request.target);
         model.notice = notice;
         model.noticeText = std::move(text);
         auto response = surveyPage(status, std::move(model));
@@ -242,8 +240,7 @@ WebResponse CustomerSurvey::submit(const SurveyLinkTarget& target, const WebRequ
     const SubmissionPlan plan = SurveySubmission::plan(sheet.items, sheet.answers, *fields);
     if (plan.verdict == SubmissionPlan::Verdict::Invalid) {
         // What the customer chose and wrote stays on the page, to be corrected and sent again.
-        auto model = pageModel(target, sheet, cookie);
-        model.formPath = request.target;
+        auto model = pageModel(target, sheet, cookie, request.target);
         model.notice = SurveyPageModel::Notice::Error;
         model.noticeText = plan.message + " Nada foi gravado.";
         for (auto& indicator : model.indicators) {
@@ -278,8 +275,7 @@ WebResponse CustomerSurvey::submit(const SurveyLinkTarget& target, const WebRequ
             return showAgain(409, *current, SurveyPageModel::Notice::Conflict, conflictText);
         }
     }
-    auto model = pageModel(target, sheet, cookie);
-    model.formPath = request.target;
+    auto model = pageModel(target, sheet, cookie, request.target);
     WebResponse response { 200, SurveyPages::thanks(model), "text/html; charset=utf-8", {}, false, {} };
     response.logNote = std::to_string(plan.changes.size()) + " respostas gravadas";
     return response;

@@ -50,8 +50,9 @@ private:
     WebResponse submit(const appserver::SurveyLinkTarget& target, const WebRequest& request);
     // The survey of the link's quote with every indicator's allowed answers.
     Sheet readSheet(const appserver::SurveyLinkTarget& target) const;
+    // The page of the link at `path` (the request's target).
     SurveyPageModel pageModel(const appserver::SurveyLinkTarget& target, const Sheet& sheet,
-                              const std::string& formToken) const;
+                              const std::string& formToken, const std::string& path) const;
     WebResponse surveyPage(unsigned status, SurveyPageModel model, const std::string& setCookie = {}) const;
     // The allowed answers of an indicator, read again from the store once they are older than
     // answerCacheLife: every page needs those of every indicator, and they change rarely (a submission of

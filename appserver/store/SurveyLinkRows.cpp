@@ -1,20 +1,9 @@
 #include "appserver/store/SurveyLinkRows.h"
 
 #include "appserver/store/Refusal.h"
-#include "appserver/store/StoreError.h"
+#include "appserver/store/StoredStatus.h"
 
 namespace pqv::appserver {
-
-namespace {
-
-SurveyStatus storedStatus(std::string_view code) {
-    const auto status = surveyStatusFromCode(code);
-    if (!status)
-        throw StoreError("Situação de pesquisa desconhecida no banco: \"" + std::string(code) + "\"");
-    return *status;
-}
-
-} // namespace
 
 void SurveyLinkRows::issue(SqlConnection& connection, const SurveyLink& link, const std::string& rowLock) {
     std::optional<SurveyStatus> status;
