@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -72,6 +73,24 @@ TEST(ServerConfigFileTest, EverySettingOfTheCommandLineReadsTheSameFromTheFile) 
         EXPECT_FALSE(fromFile == ServerOptions {}) << option.name << " = " << value << " changed nothing";
     }
     EXPECT_GT(settings, 0);
+}
+
+// docs/server.md lists each option once, in its table of options and settings.
+TEST(ServerConfigFileTest, TheDocsListEveryOptionOnce) {
+    std::ifstream in(PQV_SERVER_DOC);
+    ASSERT_TRUE(in) << PQV_SERVER_DOC;
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("| `--"))
+            rows.push_back(line);
+    for (const auto& option : serverOptionTable()) {
+        const auto count = std::count_if(rows.begin(), rows.end(), [&](const std::string& row) {
+            return row.starts_with("| `--" + option.name + "`") ||
+                   row.starts_with("| `--" + option.name + " ");
+        });
+        EXPECT_EQ(count, 1) << "--" << option.name << " in " << PQV_SERVER_DOC;
+    }
+    EXPECT_EQ(rows.size(), serverOptionTable().size());
 }
 
 TEST(ServerConfigFileTest, CommandLineWinsAndTheRestOfTheFileStays) {
