@@ -7,7 +7,6 @@
 #include "appserver/store/SqlStatement.h"
 #include "appserver/store/SqlStoreTransaction.h"
 #include "appserver/store/StoreError.h"
-#include "appserver/store/StoredStatus.h"
 #include "appserver/store/SurveyLinkRows.h"
 #include "appserver/store/TransactionConflict.h"
 #include "appserver/store/Utf8.h"

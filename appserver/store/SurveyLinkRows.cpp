@@ -1,7 +1,7 @@
 #include "appserver/store/SurveyLinkRows.h"
 
 #include "appserver/store/Refusal.h"
-#include "appserver/store/StoredStatus.h"
+#include "appserver/store/SqlStoreTransaction.h"
 
 namespace pqv::appserver {
 
