@@ -5,7 +5,6 @@
 
 #include "appserver/store/SqlStore.h"
 #include "appserver/store/StoreError.h"
-#include "appserver/store/StoredStatus.h"
 #include "appserver/store/TransactionConflict.h"
 
 #include <chrono>
@@ -52,6 +51,14 @@ auto SqlStore::inTransaction(SqlConnection::TransactionMode mode, Work&& work, i
             throw;
         }
     }
+}
+
+// The survey status of a stored code; a code no status has is a fault of the database.
+inline SurveyStatus storedStatus(std::string_view code) {
+    const auto status = surveyStatusFromCode(code);
+    if (!status)
+        throw StoreError("Situação de pesquisa desconhecida no banco: \"" + std::string(code) + "\"");
+    return *status;
 }
 
 } // namespace pqv::appserver
