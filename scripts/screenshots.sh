@@ -26,7 +26,8 @@ cleanup() {
 trap cleanup EXIT
 
 pqv_demo_init "$work" "$bin"
-pqv_server_start "$work" "$bin"
+# Links to the customers' page start with this address (the link dialog's picture).
+pqv_server_start "$work" "$bin" --web-link-base https://pesquisa.example.com.br
 
 shoot() { # shoot FILE [pqv-host options...]
     local file=$1

@@ -50,6 +50,8 @@ void TfrmPesqSatisf::HabilitaBotoes() {
     mnuFecharPesq.setEnabled(sbtFecharPesq.enabled());
     mnuCanFechaPesq.setEnabled(sbtCanFechaPesq.enabled());
     mnuApagarAval.setEnabled(sbtApagarAval.enabled());
+    // A customer's link is offered where the survey still takes answers, as the erase command is.
+    mnuEnviarPesq.setEnabled(sbtApagarAval.enabled());
     mnuPesquisa.setEnabled(tshPesquisa.enabled());
     mnuOrcamento.setEnabled(tshPadrao.enabled());
     mnuPesquisa.setChecked(pgcPadrao.activePage() == &tshPesquisa);
@@ -81,8 +83,8 @@ void TfrmPesqSatisf::switchCommandsOff() {
     mnuOrcamento.setEnabled(tshPadrao.enabled());
     mnuPesquisa.setEnabled(tshPesquisa.enabled());
     for (ui::MenuItem* item :
-         { &mnuApagarAval, &mnuFecharPesq, &mnuCanFechaPesq, &mnuFiltrar, &mnuAlterar, &mnuProcurar,
-           &mnuVerificar, &mnuConfirmar, &mnuCancelar, &mnuIncluir, &mnuExcluir })
+         { &mnuApagarAval, &mnuEnviarPesq, &mnuFecharPesq, &mnuCanFechaPesq, &mnuFiltrar, &mnuAlterar,
+           &mnuProcurar, &mnuVerificar, &mnuConfirmar, &mnuCancelar, &mnuIncluir, &mnuExcluir })
         item->setEnabled(false);
 }
 

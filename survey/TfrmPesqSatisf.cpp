@@ -92,6 +92,16 @@ void TfrmPesqSatisf::buildToolbarAndMenus() {
     mnuOperacao.insert(0, mnuOrcamento);
     mnuOperacao.insert(1, mnuPesquisa);
     mnuOperacao.insert(2, mnuSeparadorPaginas);
+    // The customer's link opens the second group, before printing and help.
+    mnuEnviarPesq.setCaption("Enviar pesquisa ao cliente");
+    mnuEnviarPesq.setShortCut(ctrl('K'));
+    mnuEnviarPesq.setEnabled(false);
+    mnuEnviarPesq.onClick = [this](ui::MenuItem& sender) {
+        mnuEnviarPesqClick(sender);
+    };
+    mnuSeparadorEnvio.setCaption("-");
+    mnuOperacao.insert(3, mnuEnviarPesq);
+    mnuOperacao.insert(4, mnuSeparadorEnvio);
 }
 
 void TfrmPesqSatisf::buildBranchPanel() {

@@ -28,6 +28,8 @@ class SurveyServer;
 
 namespace pqv::survey {
 
+struct SurveyLinkIssued;
+
 // The "Pesquisa de Satisfação" screen (PQV31400): the quotes of a branch with their survey status on the
 // first page, the survey of the current quote on the second, and the branch panel above them.
 class TfrmPesqSatisf : public framework::TfrmPadraoGrid, private branch::BranchPanel::Screen {
@@ -119,6 +121,12 @@ public:
     void sbtCanFechaPesqClick(ui::Control& sender);
     void sbtApagarAvalClick(ui::Control& sender);
 
+    // "Enviar pesquisa ao cliente": a link to the current quote's survey for the customer, shown with its
+    // QR code; the dialog issues a new one on request.
+    void mnuEnviarPesqClick(ui::MenuItem& sender);
+    // A new link of one quote's survey from the server (GetLinkPesq); a refusal raises with its message.
+    SurveyLinkIssued issueSurveyLink(const std::string& cdFilial, const std::string& nrOrcaEvento);
+
     // Gives the current quote the status "1" when it has none yet (in the quote list only).
     void markQuotePending();
     // Posts an edit of the survey sheet that is still pending, and so sends it; an untouched edit is
@@ -140,6 +148,8 @@ public:
     ui::MenuItem& mnuOrcamento = create<ui::MenuItem>("mnuOrcamento");
     ui::MenuItem& mnuPesquisa = create<ui::MenuItem>("mnuPesquisa");
     ui::MenuItem& mnuSeparadorPaginas = create<ui::MenuItem>("mnuSeparadorPaginas");
+    ui::MenuItem& mnuEnviarPesq = create<ui::MenuItem>("mnuEnviarPesq");
+    ui::MenuItem& mnuSeparadorEnvio = create<ui::MenuItem>("mnuSeparadorEnvio");
     ui::MenuItem& mnuFiltrar = create<ui::MenuItem>("mnuFiltrar");
     ui::MenuItem& mnuFecharPesq = create<ui::MenuItem>("mnuFecharPesq");
     ui::MenuItem& mnuCanFechaPesq = create<ui::MenuItem>("mnuCanFechaPesq");

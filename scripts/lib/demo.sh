@@ -2,8 +2,10 @@
 # Pieces for running the system on its embedded default, sourced by run.sh and scripts/screenshots.sh:
 #
 #   pqv_demo_init DIR BIN     the demo settings and databases in DIR, made when missing (safe to repeat)
-#   pqv_server_start DIR BIN  starts pqv31400-server on a free loopback port over DIR/server.db;
-#                             sets PQV_SERVER_PID and PQV_SERVER_PORT once it serves
+#   pqv_server_start DIR BIN [OPTIONS...]
+#                             starts pqv31400-server on a free loopback port over DIR/server.db, with
+#                             further server options if given; sets PQV_SERVER_PID and PQV_SERVER_PORT
+#                             once it serves
 #   pqv_server_stop           stops that server (by its process id) and waits for it
 #   pqv_host DIR BIN [opts]   runs pqv-host with DIR's settings, connected to that server
 #   pqv_has_display           true when there is a screen to open windows on
@@ -28,9 +30,10 @@ pqv_demo_init() {
 
 pqv_server_start() {
     local dir=$1 bin=$2
+    shift 2
     local log=$dir/server.log
     : >"$log"
-    "$bin/pqv31400-server" --db "sqlite:$dir/server.db" --listen 127.0.0.1:0 2>"$log" &
+    "$bin/pqv31400-server" --db "sqlite:$dir/server.db" --listen 127.0.0.1:0 "$@" 2>"$log" &
     PQV_SERVER_PID=$!
     PQV_SERVER_PORT=
     local _

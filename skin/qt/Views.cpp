@@ -13,6 +13,7 @@
 #include "skin/qt/NavigatorView.h"
 #include "skin/qt/PageControlView.h"
 #include "skin/qt/PanelView.h"
+#include "skin/qt/QrCodeView.h"
 #include "skin/qt/ScrollBoxView.h"
 #include "skin/qt/TabSheetView.h"
 
@@ -29,6 +30,7 @@
 #include "toolkit/ui/Memo.h"
 #include "toolkit/ui/PageControl.h"
 #include "toolkit/ui/Panel.h"
+#include "toolkit/ui/QrCode.h"
 #include "toolkit/ui/RadioButton.h"
 #include "toolkit/ui/ScrollBox.h"
 #include "toolkit/ui/SpeedButton.h"
@@ -72,6 +74,8 @@ std::unique_ptr<ControlView> makeView(FormView& form, ui::Control& control) {
         return std::make_unique<ButtonView>(form, *box);
     if (auto* radio = dynamic_cast<ui::RadioButton*>(&control))
         return std::make_unique<ButtonView>(form, *radio);
+    if (auto* code = dynamic_cast<ui::QrCode*>(&control))
+        return std::make_unique<QrCodeView>(form, *code);
     if (auto* label = dynamic_cast<ui::Label*>(&control))
         return std::make_unique<LabelView>(form, *label);
     if (auto* text = dynamic_cast<ui::DBText*>(&control))
