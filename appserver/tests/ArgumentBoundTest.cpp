@@ -70,12 +70,8 @@ TEST_P(ArgumentBoundTest, EveryArgumentTooLongIsRefusedWithinASmallMultipleOfIts
     const std::string port =
         server.waitForLine(std::regex("servindo pqv31400\\.rdmPesqSatisf em 127\\.0\\.0\\.1:([0-9]+)"));
     ASSERT_FALSE(port.empty()) << server.output();
-    const HostSettingsFile settings(settingsPath);
     rpc::Client client;
-    client.connect("127.0.0.1", static_cast<std::uint16_t>(std::stoi(port)));
-    client.startSession(RdmPesqSatisf::objectName,
-                        settings.value(HostSettingsFile::operatorName).value_or(""),
-                        settings.value(HostSettingsFile::secretName).value_or(""));
+    startHostSession(client, port, settingsPath);
 
     for (const MethodShape& method : methodShapes()) {
         for (std::size_t index = 0; index < method.arguments.size(); ++index) {

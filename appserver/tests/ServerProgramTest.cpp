@@ -155,12 +155,8 @@ TEST_P(ServerProgramStoreTest, ListensOnLocalhostByName) {
     const std::string port =
         server.waitForLine(std::regex("servindo pqv31400\\.rdmPesqSatisf em localhost:([0-9]+)"));
     ASSERT_FALSE(port.empty()) << server.output();
-    const HostSettingsFile settings(settingsPath);
     rpc::Client client;
-    client.connect("127.0.0.1", static_cast<std::uint16_t>(std::stoi(port)));
-    client.startSession(RdmPesqSatisf::objectName,
-                        settings.value(HostSettingsFile::operatorName).value_or(""),
-                        settings.value(HostSettingsFile::secretName).value_or(""));
+    startHostSession(client, port, settingsPath);
     EXPECT_TRUE(client.call("GetResposta", { "1001" }).toArray().at(0).toBool());
     EXPECT_EQ(server.stop(SIGTERM), 0);
 }

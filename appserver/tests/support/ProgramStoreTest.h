@@ -1,13 +1,19 @@
 #pragma once
 
+#include "appserver/remote/RdmPesqSatisf.h"
+#include "appserver/setup/HostSettingsFile.h"
 #include "appserver/tests/support/TestStore.h"
+
+#include "rpc/Client.h"
 
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace pqv::appserver::testing {
 
@@ -24,6 +30,17 @@ protected:
     void TearDown() override {
         m_store.reset();
         std::filesystem::remove_all(m_folder);
+    }
+
+    // Connects the client to the program on the port and starts the session of the operator whose secret
+    // the program wrote into the host's settings file.
+    static void startHostSession(rpc::Client& client, const std::string& port,
+                                 const std::filesystem::path& settingsPath) {
+        const HostSettingsFile settings(settingsPath);
+        client.connect("127.0.0.1", static_cast<std::uint16_t>(std::stoi(port)));
+        client.startSession(RdmPesqSatisf::objectName,
+                            settings.value(HostSettingsFile::operatorName).value_or(""),
+                            settings.value(HostSettingsFile::secretName).value_or(""));
     }
 
     std::unique_ptr<TestStore> m_store;
