@@ -16,7 +16,7 @@ packages=(
     clang libclang-rt-14-dev
     qt6-base-dev qt6-translations-l10n libgl-dev xvfb xauth fonts-dejavu-core
     libxlsxwriter-dev python3-openpyxl qt6-charts-dev libqt6opengl6-dev
-    libboost-dev libqrencode-dev
+    libboost-dev libqrencode-dev libzbar-dev
     chromium chromium-driver python3-selenium poppler-utils
     haproxy prometheus lintian dpkg-dev fakeroot
 )

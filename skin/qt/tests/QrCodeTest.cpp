@@ -5,6 +5,9 @@
 #include "toolkit/ui/QrCode.h"
 
 #include <qrencode.h>
+#include <zbar.h>
+
+#include <gmock/gmock.h>
 
 #include <QImage>
 
@@ -76,7 +79,41 @@ ReadBack readBack(const QImage& image, int size) {
     return read;
 }
 
+// What a QR reader (zbar) reads in the picture: the text of each code it finds.
+std::vector<std::string> decoded(const QImage& picture) {
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < gray.height(); ++y)
+        pixels.insert(pixels.end(), gray.constScanLine(y), gray.constScanLine(y) + gray.width());
+    const std::unique_ptr<zbar::zbar_image_scanner_t, decltype(&zbar::zbar_image_scanner_destroy)> scanner(
+        zbar::zbar_image_scanner_create(), &zbar::zbar_image_scanner_destroy);
+    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+    const std::unique_ptr<zbar::zbar_image_t, decltype(&zbar::zbar_image_destroy)> image(
+        zbar::zbar_image_create(), &zbar::zbar_image_destroy);
+    zbar::zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
+    zbar::zbar_image_set_size(image.get(), static_cast<unsigned>(gray.width()),
+                              static_cast<unsigned>(gray.height()));
+    zbar::zbar_image_set_data(image.get(), pixels.data(), pixels.size(), nullptr);
+    std::vector<std::string> texts;
+    if (zbar::zbar_scan_image(scanner.get(), image.get()) <= 0)
+        return texts;
+    for (const zbar::zbar_symbol_t* symbol = zbar::zbar_image_first_symbol(image.get()); symbol;
+         symbol = zbar::zbar_symbol_next(symbol))
+        texts.emplace_back(zbar::zbar_symbol_get_data(symbol));
+    return texts;
+}
+
 using QrCodeTest = SkinFixture;
+
+TEST_F(QrCodeTest, AReaderDecodesTheDrawnCodeAsTheLink) {
+    QrForm& form = shownForm<QrForm>("frmQr");
+    const std::string link =
+        "https://pesquisa.example.com.br/pesquisa/q9X2bN0v-7aYc3LrTe1WmPz5KdHs8UfGjQo4iRl6Vtw";
+    app.dispatch([&] { form.code.setText(link); });
+    settle();
+    EXPECT_THAT(decoded(widgetOf(form.code)->grab().toImage()), ::testing::ElementsAre(link));
+}
 
 TEST_F(QrCodeTest, TheDrawnModulesAreLibqrencodesWithAQuietZoneAndFollowTheText) {
     QrForm& form = shownForm<QrForm>("frmQr");
