@@ -50,7 +50,6 @@ QrCodeView::QrCodeView(FormView& form, ui::QrCode& code)
     : ControlView(form, code)
     , m_code(code) {
     setWidget(new QrCodeWidget(m_modules));
-    syncText();
 }
 
 QrModules QrCodeView::encode(const std::string& text) {
