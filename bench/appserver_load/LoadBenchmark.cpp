@@ -12,6 +12,7 @@
 //   the same calls with no session starting, and the process's peak memory;
 // - the refusal of an unknown operator against that of a known one with a wrong secret, and what 16
 //   parallel guessers get checked with and without the slowing down of failed session starts.
+#include "FigureLines.h"
 #include "LoadClients.h"
 #include "LoopbackPingPong.h"
 #include "SessionGuessing.h"
@@ -52,21 +53,6 @@ namespace {
 constexpr int clients = 64;
 constexpr int rounds = 3;
 constexpr auto roundLength = std::chrono::seconds(3);
-
-std::string lines;
-
-void figure(const std::string& name, double value, const std::string& reference, double referenceValue,
-            const char* unit) {
-    // Values below 1 (a fast call's milliseconds) keep three decimals.
-    const int decimals = std::max(value, referenceValue) < 1 ? 3 : 2;
-    char text[600];
-    std::snprintf(text, sizeof text, "%s: %.*f %s vs %s: %.*f %s = %.2f\n", name.c_str(), decimals, value,
-                  unit, reference.c_str(), decimals, referenceValue, unit,
-                  referenceValue == 0 ? 0.0 : value / referenceValue);
-    lines += text;
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
 
 // The answer row a bare writer upserts, as the store records an answer.
 const char* const upsertSql =
@@ -533,7 +519,7 @@ int main(int argc, char** argv) {
             sessionStarts();
         if (wanted("guessers"))
             guessers();
-        std::printf("\n%s", lines.c_str());
+        std::printf("\n%s", figureLines().c_str());
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_appserver_load: %s\n", error.what());

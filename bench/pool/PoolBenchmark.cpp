@@ -6,6 +6,7 @@
 //   servers, the same store, the same work, without the balancer.
 // The two run in alternating rounds; the figures are the median throughput of the rounds and the median and
 // 99th-percentile latency of all their calls.
+#include "FigureLines.h"
 #include "LoadClients.h"
 
 #include "appserver/auth/SessionSecret.h"
@@ -28,16 +29,6 @@ namespace {
 constexpr int clients = 64;
 constexpr int rounds = 5;
 constexpr auto roundLength = std::chrono::seconds(3);
-
-void figure(const std::string& name, double value, const std::string& reference, double referenceValue,
-            const char* unit) {
-    char text[600];
-    std::snprintf(text, sizeof text, "%s: %.2f %s vs %s: %.2f %s = %.2f\n", name.c_str(), value, unit,
-                  reference.c_str(), referenceValue, unit,
-                  referenceValue == 0 ? 0.0 : value / referenceValue);
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
 
 void poolSaves() {
     testing::PostgresCluster cluster(testing::PostgresCluster::Durability::Full);

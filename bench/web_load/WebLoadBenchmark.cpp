@@ -3,6 +3,7 @@
 // clients saving the same answer of quotes of their own with SetPesqSatisf, on the same SQLite store served
 // by one server program, in alternating rounds. Plain and TLS are reported apart: with TLS both the page
 // and the remote calls speak it.
+#include "FigureLines.h"
 #include "LoadClients.h"
 
 #include "appserver/auth/SessionSecret.h"
@@ -35,19 +36,6 @@ namespace {
 constexpr int customers = 200;
 constexpr int rounds = 3;
 constexpr auto roundLength = std::chrono::seconds(3);
-
-std::string lines;
-
-void figure(const std::string& name, double value, const std::string& reference, double referenceValue,
-            const char* unit) {
-    char text[600];
-    std::snprintf(text, sizeof text, "%s: %.2f %s vs %s: %.2f %s = %.2f\n", name.c_str(), value, unit,
-                  reference.c_str(), referenceValue, unit,
-                  referenceValue == 0 ? 0.0 : value / referenceValue);
-    lines += text;
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
 
 fs::path cacheFolder() {
     fs::path folder = PQV_BENCH_CACHE_DIR;
@@ -238,7 +226,7 @@ int main() {
         webAgainstRemoteCalls(false);
         webAgainstRemoteCalls(true);
         std::fputs("\n", stdout);
-        std::fputs(lines.c_str(), stdout);
+        std::fputs(figureLines().c_str(), stdout);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_web_load: %s\n", error.what());
