@@ -40,7 +40,8 @@ void poolSaves() {
     const std::string secret = SessionSecret::generate();
     setup.saveOperator({ benchOperator, "Medições", SessionSecret::hash(secret) });
 
-    // The balancer puts the PROXY protocol header before each connection, as the shipped configuration says.
+    // The balancer puts the PROXY protocol header before each connection, as the shipped configuration says;
+    // the servers in this process serve no /health, so it checks them with a TCP connection.
     const Served first(address, secret, { "127.0.0.1" }), second(address, secret, { "127.0.0.1" });
     const testing::HaproxyProcess balancer({ first.endpoint.port, second.endpoint.port });
     const auto quotes = openQuotes(setup, 2 * clients);

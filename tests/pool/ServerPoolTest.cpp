@@ -2,7 +2,8 @@
 // (TLS passed through to the servers, the PROXY protocol header naming the host):
 // the host drives the survey screen through the balancer while the servers it uses are killed, between two
 // actions and in the middle of a save, and new sessions find the server that is left; a server stopped
-// with SIGTERM finishes its call and gets no new session.
+// with SIGTERM finishes its call and gets no new session; a server whose database is gone is taken out by
+// the health check (GET /health) though its port still accepts connections.
 #include "appserver/remote/RdmPesqSatisf.h"
 #include "appserver/setup/HostSettingsFile.h"
 #include "appserver/tests/support/HaproxyProcess.h"
@@ -15,6 +16,7 @@
 #include "host/HostSession.h"
 #include "host/ScriptMode.h"
 #include "rpc/Client.h"
+#include "rpc/detail/Asio.h"
 #include "rpc/tests/TestCertificates.h"
 #include "toolkit/ui/ScenarioRunner.h"
 #include "toolkit/ui/ScenarioScript.h"
@@ -70,26 +72,55 @@ protected:
             EXPECT_EQ(setUp.stop(0), 0) << setUp.output();
         }
         host::initDemo(settingsFile, {});
-        for (int i = 0; i < 3; ++i) {
-            // As the pool runs: TLS passed through the balancer, whose PROXY protocol header names the host.
-            servers.push_back(std::make_unique<ServerProcess>(std::vector<std::string> {
-                "--db", store.location(), "--listen", "127.0.0.1:0", "--threads", "2", "--tls-cert",
-                certificates.serverCertificate().string(), "--tls-key", certificates.serverKey().string(),
-                "--proxy-from", "127.0.0.1" }));
-            const std::string port =
-                servers.back()->waitForLine(std::regex("servindo .* em 127\\.0\\.0\\.1:([0-9]+) com TLS"));
-            if (port.empty())
-                throw std::runtime_error("a server did not start: " + servers.back()->output());
-            ports.push_back(static_cast<std::uint16_t>(std::stoi(port)));
-        }
-        balancer = std::make_unique<HaproxyProcess>(ports);
-        for (std::size_t i = 0; i < ports.size(); ++i)
-            EXPECT_TRUE(
-                balancer->waitForStatus(HaproxyProcess::serverName(i), "UP", std::chrono::seconds(20)));
+        for (int i = 0; i < 3; ++i)
+            startServer(store.location());
+        startBalancer(ports, healthPorts);
     }
     ~ServerPool() override {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
+    }
+
+    // A server of the pool on the database, as the pool runs: TLS passed through the balancer, whose PROXY
+    // protocol header names the host, and /health on a loopback port of its own for the health check.
+    void startServer(const std::string& database) {
+        servers.push_back(std::make_unique<ServerProcess>(std::vector<std::string> {
+            "--db", database, "--listen", "127.0.0.1:0", "--metrics-listen", "127.0.0.1:0", "--threads", "2",
+            "--tls-cert", certificates.serverCertificate().string(), "--tls-key",
+            certificates.serverKey().string(), "--proxy-from", "127.0.0.1" }));
+        const std::string health =
+            servers.back()->waitForLine(std::regex("métricas em http://127\\.0\\.0\\.1:([0-9]+)/metrics"));
+        const std::string port =
+            servers.back()->waitForLine(std::regex("servindo .* em 127\\.0\\.0\\.1:([0-9]+) com TLS"));
+        if (health.empty() || port.empty())
+            throw std::runtime_error("a server did not start: " + servers.back()->output());
+        ports.push_back(static_cast<std::uint16_t>(std::stoi(port)));
+        healthPorts.push_back(static_cast<std::uint16_t>(std::stoi(health)));
+    }
+
+    // The balancer in front of the servers of those ports; every one is UP through its HTTP check.
+    void startBalancer(const std::vector<std::uint16_t>& serverPorts,
+                       const std::vector<std::uint16_t>& health) {
+        balancer.reset();
+        balancer = std::make_unique<HaproxyProcess>(serverPorts, health);
+        for (std::size_t i = 0; i < serverPorts.size(); ++i) {
+            const std::string name = HaproxyProcess::serverName(i);
+            EXPECT_TRUE(balancer->waitForStatus(name, "UP", std::chrono::seconds(20)));
+            EXPECT_TRUE(waitForCheck(name, "L7OK", std::chrono::seconds(20)));
+        }
+    }
+
+    // Waits until the server's last health check went as `check` says ("L7OK", "L7STS"); false when the
+    // time runs out.
+    bool waitForCheck(const std::string& server, const std::string& check,
+                      std::chrono::seconds timeout) const {
+        const auto deadline = Clock::now() + timeout;
+        while (balancer->servers().at(server).check != check) {
+            if (Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
     }
 
     // The one server that holds an open connection now (the host's): its index.
@@ -156,6 +187,7 @@ protected:
     fs::path settingsFile;
     std::vector<std::unique_ptr<ServerProcess>> servers;
     std::vector<std::uint16_t> ports;
+    std::vector<std::uint16_t> healthPorts;
     std::unique_ptr<HaproxyProcess> balancer;
 };
 
@@ -334,6 +366,50 @@ TEST_F(ServerPool, AServerStoppedWithSigtermAnswersItsCallTellsItsClientsAndGets
     EXPECT_TRUE(answers.toArray().at(0).toBool()) << answers.toArray().at(1).toText();
     EXPECT_EQ(sessionsGivenToAllBut(stopped), givenToOthers + 6);
     EXPECT_EQ(sessionsGiven(stopped), givenToStopped);
+}
+
+// Turns a database of the test's PostgreSQL away from its servers (ALLOW_CONNECTIONS false and their
+// connections ended) and lets them back in, from a connection to another database of the same cluster.
+void setDatabaseReachable(const std::string& other, const std::string& name, bool reachable) {
+    pqxx::connection connection(other);
+    pqxx::nontransaction statements(connection);
+    statements.exec0("ALTER DATABASE " + statements.quote_name(name) + " ALLOW_CONNECTIONS " +
+                     (reachable ? "true" : "false"));
+    if (!reachable)
+        statements.exec_params("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1",
+                               name);
+}
+
+TEST_F(ServerPool, AServerWhoseDatabaseIsGoneIsTakenOutThoughItsPortStillAcceptsConnections) {
+    // A server of its own database, in the pool beside one of the others.
+    TestStore lost { TestStore::Kind::Postgres, 2 };
+    startServer(lost.location());
+    startBalancer({ ports[0], ports[3] }, { healthPorts[0], healthPorts[3] });
+    const std::string sound = HaproxyProcess::serverName(0), cut = HaproxyProcess::serverName(1);
+    const std::string lostName = pqxx::connection(lost.location()).dbname();
+
+    setDatabaseReachable(store.location(), lostName, false);
+    // /health answers 503 from the next check on: out after two of them.
+    EXPECT_TRUE(balancer->waitForStatus(cut, "DOWN", checkInterval * (checkFailures + 1)));
+    EXPECT_EQ(balancer->servers().at(cut).check, "L7STS");
+    EXPECT_EQ(balancer->servers().at(sound).status, "UP");
+    // A TCP check would have kept it: its port still takes connections.
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    asio::error_code refused;
+    socket.connect({ asio::ip::make_address("127.0.0.1"), ports[3] }, refused);
+    EXPECT_FALSE(refused) << refused.message();
+    socket.close();
+    const long givenToCut = sessionsGiven(1), givenToSound = sessionsGiven(0);
+    for (int i = 0; i < 5; ++i)
+        workThroughTheBalancer();
+    EXPECT_EQ(sessionsGiven(0), givenToSound + 5);
+    EXPECT_EQ(sessionsGiven(1), givenToCut);
+
+    // Its database back, it is back after two good checks.
+    setDatabaseReachable(store.location(), lostName, true);
+    EXPECT_TRUE(balancer->waitForStatus(cut, "UP", std::chrono::seconds(60)));
+    EXPECT_EQ(balancer->servers().at(cut).check, "L7OK");
 }
 
 } // namespace

@@ -42,7 +42,10 @@ std::vector<std::string> csvFields(const std::string& line) {
 } // namespace
 
 std::string HaproxyProcess::configuration(std::uint16_t port, const std::vector<std::uint16_t>& serverPorts,
+                                          const std::vector<std::uint16_t>& healthPorts,
                                           const fs::path& statsSocket) {
+    if (!healthPorts.empty() && healthPorts.size() != serverPorts.size())
+        throw std::invalid_argument("one health port per server, or none");
     const std::string shipped = fileText(PQV_HAPROXY_CONFIG);
     if (shipped.empty())
         throw std::runtime_error("cannot read " + std::string(PQV_HAPROXY_CONFIG));
@@ -52,7 +55,8 @@ std::string HaproxyProcess::configuration(std::uint16_t port, const std::vector<
         static const std::regex bind(R"(^(\s*)bind\s+\S+(.*)$)");
         static const std::regex socket(R"(^(\s*)stats socket\s+\S+(.*)$)");
         static const std::regex server(R"(^\s*server\s)");
-        if (std::regex_search(line, server))
+        static const std::regex httpCheck(R"(^\s*(option httpchk|http-check)\s)");
+        if (std::regex_search(line, server) || (healthPorts.empty() && std::regex_search(line, httpCheck)))
             continue;
         line = std::regex_replace(line, bind, "$1bind 127.0.0.1:" + std::to_string(port) + "$2");
         line = std::regex_replace(line, socket, "$1stats socket " + statsSocket.string() + "$2");
@@ -60,11 +64,13 @@ std::string HaproxyProcess::configuration(std::uint16_t port, const std::vector<
     }
     // The backend is the file's last section: its servers go at its end.
     for (std::size_t i = 0; i < serverPorts.size(); ++i)
-        text += "    server " + serverName(i) + " 127.0.0.1:" + std::to_string(serverPorts[i]) + "\n";
+        text += "    server " + serverName(i) + " 127.0.0.1:" + std::to_string(serverPorts[i]) +
+                (healthPorts.empty() ? "" : " port " + std::to_string(healthPorts[i])) + "\n";
     return text;
 }
 
-HaproxyProcess::HaproxyProcess(const std::vector<std::uint16_t>& serverPorts) {
+HaproxyProcess::HaproxyProcess(const std::vector<std::uint16_t>& serverPorts,
+                               const std::vector<std::uint16_t>& healthPorts) {
     char pattern[] = "/tmp/pqv-haproxy-XXXXXX";
     if (::mkdtemp(pattern) == nullptr)
         throw std::runtime_error("cannot make a folder for haproxy");
@@ -72,7 +78,7 @@ HaproxyProcess::HaproxyProcess(const std::vector<std::uint16_t>& serverPorts) {
     m_socket = m_folder / "admin.sock";
     m_port = static_cast<std::uint16_t>(freeLoopbackPort());
     const fs::path config = m_folder / "haproxy.cfg";
-    std::ofstream(config) << configuration(m_port, serverPorts, m_socket);
+    std::ofstream(config) << configuration(m_port, serverPorts, healthPorts, m_socket);
     const fs::path log = m_folder / "haproxy.log";
 
     std::vector<std::string> arguments { PQV_HAPROXY_PROGRAM, "-db", "-f", config.string() };
@@ -166,15 +172,15 @@ std::map<std::string, HaproxyProcess::ServerState> HaproxyProcess::servers() con
         throw std::runtime_error("haproxy's show stat has no column " + name);
     };
     const std::size_t proxy = column("pxname"), server = column("svname"), status = column("status"),
-                      current = column("scur"), total = column("stot");
+                      current = column("scur"), total = column("stot"), check = column("check_status");
     std::map<std::string, ServerState> states;
     for (std::string line; std::getline(lines, line);) {
         const std::vector<std::string> fields = csvFields(line);
-        if (fields.size() <= std::max({ proxy, server, status, current, total }) ||
+        if (fields.size() <= std::max({ proxy, server, status, current, total, check }) ||
             fields[proxy] != "pqv31400-servers" || fields[server] == "BACKEND")
             continue;
         states[fields[server]] = { fields[status], std::stol("0" + fields[current]),
-                                   std::stol("0" + fields[total]) };
+                                   std::stol("0" + fields[total]), fields[check] };
     }
     return states;
 }

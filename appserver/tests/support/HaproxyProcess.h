@@ -13,12 +13,15 @@ namespace pqv::appserver::testing {
 
 // HAProxy (Debian's, PQV_HAPROXY_PROGRAM) run by a test or a benchmark as its own process, with the
 // pool configuration the project ships (packaging/haproxy/pqv31400-pool.cfg) as it stands but for its
-// addresses: the frontend on a free loopback port, one backend server per given loopback port, the stats
-// socket in a temporary folder. Stopped by its process id when the object goes. A missing haproxy is an
-// error, never a silent skip.
+// addresses: the frontend on a free loopback port, one backend server per given loopback port, checked
+// through GET /health on its health port (its --metrics-listen), the stats socket in a temporary folder.
+// Without health ports (servers that serve no /health, as the benchmark's), the HTTP check's lines are
+// left out and the servers are checked with a TCP connection to their port. Stopped by its process id
+// when the object goes. A missing haproxy is an error, never a silent skip.
 class HaproxyProcess {
 public:
-    explicit HaproxyProcess(const std::vector<std::uint16_t>& serverPorts);
+    explicit HaproxyProcess(const std::vector<std::uint16_t>& serverPorts,
+                            const std::vector<std::uint16_t>& healthPorts = {});
     ~HaproxyProcess();
     HaproxyProcess(const HaproxyProcess&) = delete;
     HaproxyProcess& operator=(const HaproxyProcess&) = delete;
@@ -32,6 +35,8 @@ public:
         std::string status; // "UP", "DOWN", "UP 1/2" (going down), ...
         long current { 0 }; // connections open now
         long total { 0 };   // connections it was given since the start
+        std::string check;  // how its last health check went: "L7OK" (HTTP status expected), "L7STS"
+                            // (another status), "L4OK" (TCP connection), "L4CON" (refused), ...
     };
     std::map<std::string, ServerState> servers() const;
     // Waits until every connection the balancer holds to the server has been closed by the server's side
@@ -44,6 +49,7 @@ public:
 
     // The shipped configuration with the addresses of this process put in.
     static std::string configuration(std::uint16_t port, const std::vector<std::uint16_t>& serverPorts,
+                                     const std::vector<std::uint16_t>& healthPorts,
                                      const std::filesystem::path& statsSocket);
 
 private:
