@@ -51,7 +51,7 @@ private:
         const std::string target(request.target());
         if (request.method() != http::verb::get) {
             answer(http::status::method_not_allowed, "só GET\n", request.version());
-        } else if (target == "/metrics") {
+        } else if (target == "/metrics" && m_handlers.metrics) {
             answer(http::status::ok, m_handlers.metrics(), request.version(),
                    "text/plain; version=0.0.4; charset=utf-8");
         } else if (target == "/health") {
@@ -59,7 +59,10 @@ private:
             answer(healthy ? http::status::ok : http::status::service_unavailable,
                    healthy ? "ok\n" : "o banco de dados não responde\n", request.version());
         } else {
-            answer(http::status::not_found, "não encontrado: use /metrics ou /health\n", request.version());
+            answer(http::status::not_found,
+                   m_handlers.metrics ? "não encontrado: use /metrics ou /health\n"
+                                      : "não encontrado: use /health\n",
+                   request.version());
         }
     }
 
@@ -134,8 +137,9 @@ void MetricsServer::start() {
             running->acceptor.listen(asio::socket_base::max_listen_connections, error);
     }
     if (error)
-        throw std::runtime_error("Não foi possível escutar as métricas em " + m_host + ":" +
-                                 std::to_string(m_port) + ": " + error.message());
+        throw std::runtime_error(std::string("Não foi possível escutar ") +
+                                 (m_handlers.metrics ? "as métricas" : "a saúde do servidor") + " em " +
+                                 m_host + ":" + std::to_string(m_port) + ": " + error.message());
     m_port = running->acceptor.local_endpoint().port();
     running->accept(m_handlers);
     running->thread = std::thread([io = &running->io] { io->run(); });

@@ -8,13 +8,14 @@
 namespace pqv::appserver {
 
 // The monitoring endpoint of --metrics-listen, over Boost.Beast on a thread of its own: GET /metrics
-// answers the Prometheus text, GET /health 200 when the store answers and 503 when it does not. One
+// answers the Prometheus text, GET /health 200 when the store answers and 503 when it does not. Without a
+// metrics function (--health-listen) it serves /health only, and /metrics is not found there. One
 // request a connection (the answer closes it), a request of headers only of at most 8 KiB, 5 s to send it,
 // at most 16 connections at once; anything else gets its 4xx.
 class MetricsServer {
 public:
     struct Handlers {
-        std::function<std::string()> metrics;
+        std::function<std::string()> metrics; // empty: /metrics is not served
         std::function<bool()> healthy;
     };
 

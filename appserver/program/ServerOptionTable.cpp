@@ -159,6 +159,10 @@ std::vector<ServerOption> definitions() {
           "serve /metrics (formato do Prometheus) e /health neste endereço do loopback\n"
           "(porta 0: uma porta livre); desligado por padrão",
           addressOf(&O::metricsHost, &O::metricsPort) },
+        { "health-listen", "HOST:PORTA",
+          "serve só /health (200 quando o banco responde, 503 quando não) neste endereço,\n"
+          "também fora do loopback, para o balanceador de carga; desligado por padrão",
+          addressOf(&O::healthHost, &O::healthPort) },
         { "log-format", "text | json",
           "forma das linhas do registro em stderr: text (padrão) ou json, um objeto JSON por\n"
           "linha com os mesmos campos, para coletores de registros",

@@ -20,6 +20,18 @@ bool isLoopbackAddress(const sockaddr* address) {
            IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
 }
 
+// Whether two listening addresses of one port would take the same socket: the same host (localhost being
+// 127.0.0.1), or either of them every address of the machine.
+bool sameListenAddress(const std::string& first, const std::string& second) {
+    const auto plain = [](const std::string& host) {
+        return host == "localhost" ? std::string("127.0.0.1") : host;
+    };
+    const auto everyAddress = [](const std::string& host) {
+        return host == "0.0.0.0" || host == "::" || host == "[::]";
+    };
+    return plain(first) == plain(second) || everyAddress(first) || everyAddress(second);
+}
+
 // 127.0.0.0/8 and ::1, or a name ("localhost") that resolves to them only: addresses no other machine
 // reaches.
 bool isLoopback(const std::string& host) {
@@ -83,7 +95,12 @@ void ServerOptions::check() const {
         throw std::invalid_argument(
             "A opção --metrics-listen só escuta no loopback (127.0.0.1, ::1 ou localhost): "
             "as métricas e a saúde do servidor não pedem senha. Para lê-las de outra "
-            "máquina, use um proxy com TLS e autenticação.");
+            "máquina, use um proxy com TLS e autenticação (ou, para a saúde, --health-listen).");
+    if (!healthHost.empty() && !metricsHost.empty() && healthPort == metricsPort && healthPort != 0 &&
+        sameListenAddress(healthHost, metricsHost))
+        throw std::invalid_argument("As opções --health-listen e --metrics-listen não podem usar o mesmo "
+                                    "endereço e porta (" +
+                                    healthHost + ":" + std::to_string(healthPort) + ").");
     if (initOnly && !initDemo)
         throw std::invalid_argument("A opção --init-only só vale com --init-demo.");
     if (secretSource && !hostSettings)

@@ -38,6 +38,9 @@ struct ServerOptions {
     // --metrics-listen: where /metrics and /health are served; no host, not served.
     std::string metricsHost;
     std::uint16_t metricsPort { 0 };
+    // --health-listen: where /health alone is served, on any address; no host, not served.
+    std::string healthHost;
+    std::uint16_t healthPort { 0 };
     CallLog::Format logFormat { CallLog::Format::Text };
     // Not empty: copy the SQLite store into this file and end, without serving.
     std::filesystem::path backupFile;

@@ -247,7 +247,7 @@ std::uint16_t ServerProgram::start() {
         m_web.reset();
         throw;
     }
-    startMetrics();
+    startMonitoring();
     if (m_options.initDemo && m_options.hostSettings && m_options.listenPort == 0)
         writeHostAddress(m_server->port());
     m_log.note("servindo " + std::string(RdmPesqSatisf::objectName) + " em " + m_options.listenHost + ":" +
@@ -261,22 +261,32 @@ void ServerProgram::writeHostAddress(std::uint16_t port) {
                    m_options.hostSettings->string());
 }
 
-void ServerProgram::startMetrics() {
-    if (!m_metrics)
+void ServerProgram::startMonitoring() {
+    if (!m_metrics && m_options.healthHost.empty())
         return;
-    MetricsServer::Handlers handlers;
-    handlers.metrics = [this] {
-        return m_metrics->render(
-            { m_server->connectionCount(), m_server->sessionCount(), m_server->refusedConnectionCount() });
-    };
-    handlers.healthy = [this] {
+    MetricsServer::Handlers health;
+    health.healthy = [this] {
         return m_store->answers();
     };
-    m_metricsServer = std::make_unique<MetricsServer>(m_options.metricsHost, m_options.metricsPort, handlers);
     try {
-        m_metricsServer->start();
+        if (m_metrics) {
+            MetricsServer::Handlers handlers = health;
+            handlers.metrics = [this] {
+                return m_metrics->render({ m_server->connectionCount(), m_server->sessionCount(),
+                                           m_server->refusedConnectionCount() });
+            };
+            m_metricsServer =
+                std::make_unique<MetricsServer>(m_options.metricsHost, m_options.metricsPort, handlers);
+            m_metricsServer->start();
+        }
+        if (!m_options.healthHost.empty()) {
+            m_healthServer =
+                std::make_unique<MetricsServer>(m_options.healthHost, m_options.healthPort, health);
+            m_healthServer->start();
+        }
     } catch (...) {
         // Not announced as serving: stopped without a line.
+        m_healthServer.reset();
         m_metricsServer.reset();
         if (m_web)
             m_web->stop();
@@ -286,11 +296,19 @@ void ServerProgram::startMetrics() {
         m_refusals.reset();
         throw;
     }
-    m_log.note("métricas em http://" + m_options.metricsHost + ":" + std::to_string(m_metricsServer->port()) +
-               "/metrics e saúde em /health");
+    if (m_metricsServer)
+        m_log.note("métricas em http://" + m_options.metricsHost + ":" +
+                   std::to_string(m_metricsServer->port()) + "/metrics e saúde em /health");
+    if (m_healthServer)
+        m_log.note("saúde em http://" + m_options.healthHost + ":" + std::to_string(m_healthServer->port()) +
+                   "/health");
 }
 
 void ServerProgram::stop() {
+    if (m_healthServer) {
+        m_healthServer->stop();
+        m_healthServer.reset();
+    }
     if (m_metricsServer) {
         m_metricsServer->stop();
         m_metricsServer.reset();

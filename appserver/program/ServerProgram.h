@@ -45,8 +45,9 @@ private:
     void upgradeSchema(const std::string& where, std::unique_ptr<SetupLock>& setupLock);
     // The store's schema version; raises, naming the store, when it is newer than this server's.
     int checkedSchemaVersion(const std::string& where);
-    // With --metrics-listen: serves /metrics and /health, once the server serves.
-    void startMetrics();
+    // With --metrics-listen: serves /metrics and /health; with --health-listen: /health alone; once the
+    // server serves.
+    void startMonitoring();
     // With --init-demo --host-settings: this server's address into a host's settings file that names none.
     void writeHostAddress(std::uint16_t port);
     unsigned storeWorkerCount(SqlDialect dialect) const;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<web::CustomerSurvey> m_survey;
     std::unique_ptr<web::WebServer> m_web;
     std::unique_ptr<MetricsServer> m_metricsServer;
+    std::unique_ptr<MetricsServer> m_healthServer;
 };
 
 } // namespace pqv::appserver

@@ -1,4 +1,5 @@
-// The server's /metrics and /health (--metrics-listen), read over HTTP as a monitoring system reads them.
+// The server's /metrics and /health (--metrics-listen) and its /health alone (--health-listen), read over
+// HTTP as a monitoring system and a load balancer read them.
 #include "appserver/metrics/Beast.h"
 #include "appserver/remote/RdmPesqSatisf.h"
 #include "appserver/setup/HostSettingsFile.h"
@@ -243,6 +244,38 @@ TEST(MetricsTest, HealthIsServiceUnavailableWhileTheStoreDoesNotAnswer) {
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(status, 200u);
     EXPECT_EQ(served.process().stop(SIGTERM), 0);
+}
+
+// --health-listen answers up or down and nothing else: what it serves may be reached from other machines.
+TEST(MetricsTest, HealthListenServesHealthAloneAndFollowsTheStore) {
+    PostgresCluster cluster;
+    ServerProcess server({ "--db", cluster.createDatabase("saude_so"), "--listen", "127.0.0.1:0",
+                           "--health-listen", "127.0.0.1:0", "--init-demo", "--demo-size", "30", "--threads",
+                           "2" });
+    const std::string health =
+        server.waitForLine(std::regex("saúde em http://127\\.0\\.0\\.1:([0-9]+)/health"));
+    ASSERT_FALSE(health.empty()) << server.output();
+    ASSERT_FALSE(
+        server.waitForLine(std::regex("servindo pqv31400\\.rdmPesqSatisf em 127\\.0\\.0\\.1:([0-9]+)"))
+            .empty())
+        << server.output();
+    EXPECT_THAT(server.output(), ::testing::Not(HasSubstr("métricas em")));
+    const auto port = static_cast<std::uint16_t>(std::stoi(health));
+    EXPECT_EQ(httpGet(port, "/health").status, 200u);
+    const HttpAnswer metrics = httpGet(port, "/metrics");
+    EXPECT_EQ(metrics.status, 404u);
+    EXPECT_THAT(metrics.body, ::testing::Not(HasSubstr("pqv_")));
+    EXPECT_EQ(httpGet(port, "/outra").status, 404u);
+
+    cluster.stopServer();
+    EXPECT_EQ(httpGet(port, "/health").status, 503u);
+    cluster.startServerAgain();
+    unsigned status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while ((status = httpGet(port, "/health").status) != 200u && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(status, 200u);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
 }
 
 } // namespace

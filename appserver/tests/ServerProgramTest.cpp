@@ -57,6 +57,9 @@ TEST(ServerProgramTest, HelpDescribesEveryOptionTheCommandLineTakes) {
         { "--tls-cert", { "--tls-cert", "c.pem", "--tls-key", "k.pem" } },
         { "--insecure-plaintext", { "--listen", "0.0.0.0:0", "--insecure-plaintext" } },
         { "--web-listen", { "--web-listen", "127.0.0.1:0" } },
+        // Up or down only: served on any address, where a balancer on another machine reaches it.
+        { "--health-listen", { "--health-listen", "0.0.0.0:9401" } },
+        { "--metrics-listen", { "--metrics-listen", "127.0.0.1:9400", "--health-listen", "0.0.0.0:9401" } },
         { "--web-link-base", { "--web-link-base", "https://pesquisa.example" } },
         { "--link-days", { "--link-days", "30" } },
         { "--web-company", { "--web-company", "Buffet" } },
@@ -100,6 +103,19 @@ TEST(ServerProgramTest, BadCommandLinesAreRefusedNamingTheOption) {
         { { "--db", "sqlite:/tmp/x.db", "--web-link-base", "ftp://x" },
           "Valor inválido para --web-link-base" },
         { { "--db", "sqlite:/tmp/x.db", "--link-days", "0" }, "Valor inválido para --link-days" },
+        { { "--db", "sqlite:/tmp/x.db", "--metrics-listen", "0.0.0.0:9400", "--health-listen",
+            "0.0.0.0:9401" },
+          "A opção --metrics-listen só escuta no loopback" },
+        { { "--db", "sqlite:/tmp/x.db", "--metrics-listen", "127.0.0.1:9400", "--health-listen",
+            "127.0.0.1:9400" },
+          "As opções --health-listen e --metrics-listen não podem usar o mesmo endereço e porta "
+          "(127.0.0.1:9400)." },
+        { { "--db", "sqlite:/tmp/x.db", "--metrics-listen", "localhost:9400", "--health-listen",
+            "127.0.0.1:9400" },
+          "As opções --health-listen e --metrics-listen não podem usar o mesmo endereço e porta" },
+        { { "--db", "sqlite:/tmp/x.db", "--metrics-listen", "127.0.0.1:9400", "--health-listen",
+            "0.0.0.0:9400" },
+          "As opções --health-listen e --metrics-listen não podem usar o mesmo endereço e porta" },
 
     };
     for (const auto& c : cases) {

@@ -82,14 +82,15 @@ protected:
     }
 
     // A server of the pool on the database, as the pool runs: TLS passed through the balancer, whose PROXY
-    // protocol header names the host, and /health on a loopback port of its own for the health check.
+    // protocol header names the host, and /health alone (--health-listen) on a port of its own for the
+    // health check.
     void startServer(const std::string& database) {
         servers.push_back(std::make_unique<ServerProcess>(std::vector<std::string> {
-            "--db", database, "--listen", "127.0.0.1:0", "--metrics-listen", "127.0.0.1:0", "--threads", "2",
+            "--db", database, "--listen", "127.0.0.1:0", "--health-listen", "127.0.0.1:0", "--threads", "2",
             "--tls-cert", certificates.serverCertificate().string(), "--tls-key",
             certificates.serverKey().string(), "--proxy-from", "127.0.0.1" }));
         const std::string health =
-            servers.back()->waitForLine(std::regex("métricas em http://127\\.0\\.0\\.1:([0-9]+)/metrics"));
+            servers.back()->waitForLine(std::regex("saúde em http://127\\.0\\.0\\.1:([0-9]+)/health"));
         const std::string port =
             servers.back()->waitForLine(std::regex("servindo .* em 127\\.0\\.0\\.1:([0-9]+) com TLS"));
         if (health.empty() || port.empty())

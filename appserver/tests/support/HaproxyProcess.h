@@ -14,7 +14,7 @@ namespace pqv::appserver::testing {
 // HAProxy (Debian's, PQV_HAPROXY_PROGRAM) run by a test or a benchmark as its own process, with the
 // pool configuration the project ships (packaging/haproxy/pqv31400-pool.cfg) as it stands but for its
 // addresses: the frontend on a free loopback port, one backend server per given loopback port, checked
-// through GET /health on its health port (its --metrics-listen), the stats socket in a temporary folder.
+// through GET /health on its health port (its --health-listen), the stats socket in a temporary folder.
 // Without health ports (servers that serve no /health, as the benchmark's), the HTTP check's lines are
 // left out and the servers are checked with a TCP connection to their port. Stopped by its process id
 // when the object goes. A missing haproxy is an error, never a silent skip.
